@@ -1,0 +1,75 @@
+// The platform layer on systems without the Windows services: the warning
+// goes to standard error, the version data comes from a text file beside
+// the executable (see the public header for its form).
+#ifndef _WIN32
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "api/platform.h"
+#include "text/numbers.h"
+
+void ShowWarningBox(const char* message, const char* caption) {
+  fprintf(stderr, "warning: %s: %s\n", caption, message);
+  fflush(stderr);
+}
+
+bool IsSameFile(const char* a, const char* b) {
+  struct stat first, second;
+  if (stat(a, &first) != 0 || stat(b, &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void DeleteRegularFile(const char* path) { unlink(path); }
+
+namespace {
+
+// Reads "a.b.c.d" (missing parts are 0); false when it does not start with
+// a number.
+bool ParseProductVersion(const char* text, HostVersion* version) {
+  uint16_t* parts[] = {&version->major, &version->minor, &version->build, &version->revision};
+  const char* p = text;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t value = 0;
+    const char* end = ParseInteger(p, 10, &value);
+    if (end == nullptr) return i > 0;
+    *parts[i] = static_cast<uint16_t>(value);
+    if (*end != '.') return true;
+    p = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadHostVersion(HostVersion* version) {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return false;
+  exe[n] = '\0';
+  Str path = Str(exe) + ".version";
+  FILE* file = fopen(path.GetChars(), "rb");
+  if (file == nullptr) return false;
+  version->found = true;
+
+  char line[4096];
+  while (fgets(line, sizeof line, file) != nullptr) {
+    size_t length = strlen(line);
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
+    if (strncmp(line, "ProductVersion=", 15) == 0) {
+      version->has_fixed_info = ParseProductVersion(line + 15, version);
+    } else if (strncmp(line, "Prerelease=", 11) == 0) {
+      version->prerelease = ReadDouble(line + 11) != 0.0;
+    } else if (strncmp(line, "Comments=", 9) == 0) {
+      version->has_comments = true;
+      version->comments = line + 9;
+    }
+  }
+  fclose(file);
+  return true;
+}
+
+#endif  // !_WIN32

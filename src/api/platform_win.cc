@@ -1,0 +1,71 @@
+// The platform layer on Windows: the real message box and the version
+// resource of the host executable.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "api/platform.h"
+
+void ShowWarningBox(const char* message, const char* caption) {
+  MessageBoxA(nullptr, message, caption, MB_OK | MB_ICONWARNING);
+}
+
+namespace {
+
+bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = GetFileInformationByHandle(file, info) != 0;
+  CloseHandle(file);
+  return ok;
+}
+
+}  // namespace
+
+bool IsSameFile(const char* a, const char* b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  if (!FileIdentity(a, &first) || !FileIdentity(b, &second)) return false;
+  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+void DeleteRegularFile(const char* path) { DeleteFileA(path); }
+
+bool ReadHostVersion(HostVersion* version) {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSizeA(path, &handle);
+  if (size == 0 || size >= 0xFFFF) return false;
+  std::vector<char> block(size);
+  if (!GetFileVersionInfoA(path, 0, size, block.data())) return false;
+  version->found = true;
+
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT info_size = 0;
+  if (VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &info_size) &&
+      info != nullptr) {
+    version->has_fixed_info = true;
+    version->major = HIWORD(info->dwProductVersionMS);
+    version->minor = LOWORD(info->dwProductVersionMS);
+    version->build = HIWORD(info->dwProductVersionLS);
+    version->revision = LOWORD(info->dwProductVersionLS);
+    version->prerelease = (info->dwFileFlags & VS_FF_PRERELEASE) != 0;
+  }
+  char* comments = nullptr;
+  UINT comments_size = 0;
+  if (VerQueryValueA(block.data(), "\\StringFileInfo\\000004b0\\Comments",
+                     reinterpret_cast<void**>(&comments), &comments_size) &&
+      comments != nullptr) {
+    version->has_comments = true;
+    version->comments = comments;
+  }
+  return true;
+}
+
+#endif  // _WIN32

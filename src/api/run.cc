@@ -1,0 +1,69 @@
+#include "api/run.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "api/errorchannel.h"
+#include "api/loader.h"
+#include "api/platform.h"
+#include "q7/q7converter.h"
+#include "q7/q7linelist.h"
+#include "vorn/vornconverter.h"
+#include "vorn/vornlinelist.h"
+
+namespace {
+
+const char kNoMemory[] = "Not enough memory!";
+
+template <class LineList, class Converter>
+void Convert(const char* inputPath, const char* outputPath) {
+  LineList list;
+  Str output(outputPath);
+  Str input(inputPath);
+  // Deleting the output first would destroy the input it names.
+  if (IsSameFile(inputPath, outputPath)) {
+    throw Str("cannot write the file ") + output + ": it is the input file";
+  }
+  DeleteRegularFile(output.GetChars());
+  std::unique_ptr<CXmlNode> root(LoadTalvexFile(input));
+  {
+    std::unique_ptr<Converter> converter(new Converter());
+    converter->Convert(root.get(), list);
+    root.reset();
+    list.WriteFile(output);
+  }
+  list.RemoveAll();
+}
+
+}  // namespace
+
+int RunConversion(OutputFormat format, const char* inputPath, const char* outputPath,
+                  int showMessageBox, char* errorText, int errorTextSize) {
+  const char* message = nullptr;
+  std::unique_ptr<Str> thrown;
+  try {
+    if (inputPath == nullptr || outputPath == nullptr) {
+      throw Str("no ") + (inputPath == nullptr ? "input" : "output") + " file was named";
+    }
+    if (format == OutputFormat::kQ7) {
+      Convert<CQ7LineList, CQ7Converter>(inputPath, outputPath);
+    } else {
+      Convert<CVornLineList, CVornConverter>(inputPath, outputPath);
+    }
+    return 0;
+  } catch (const Str& error) {
+    try {
+      thrown.reset(new Str(error));
+      message = thrown->GetChars();
+    } catch (...) {
+      message = kNoMemory;
+    }
+  } catch (const std::bad_alloc&) {
+    message = kNoMemory;
+  } catch (...) {
+    message = "internal error";
+  }
+  ReportError(showMessageBox, message, errorText, errorTextSize);
+  return 1;
+}

@@ -1,0 +1,179 @@
+#include "text/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Case-insensitive prefix test against a lower-case word.
+bool StartsWithWord(const char* s, const char* word) {
+  for (; *word; ++s, ++word) {
+    if (Lower(*s) != *word) return false;
+  }
+  return true;
+}
+
+const char* SkipSpace(const char* s) {
+  while (IsSpace(*s)) ++s;
+  return s;
+}
+
+// Reads an exponent's digits ("e-12", "p+3") behind `s` if there is a
+// well-formed one; returns the end and the value, saturated far beyond any
+// double's range.
+const char* ParseExponent(const char* s, int64_t* exponent) {
+  const char* p = s + 1;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (!IsDigit(*p)) return s;
+  int64_t value = 0;
+  for (; IsDigit(*p); ++p) {
+    if (value < 100000000) value = value * 10 + (*p - '0');
+  }
+  *exponent = negative ? -value : value;
+  return p;
+}
+
+// The magnitude a syntactically valid number would have, as a power of its
+// base: >= 0 means at least 1. Used only to tell overflow from underflow.
+int64_t RoughExponent(const char* digits, const char* end, int64_t exponent, int digit_bits) {
+  int64_t position = 0;  // digits before the point, from the first non-zero digit
+  bool seen_point = false;
+  bool seen_nonzero = false;
+  for (const char* p = digits; p < end; ++p) {
+    if (*p == '.') {
+      seen_point = true;
+      continue;
+    }
+    if (!seen_nonzero && *p == '0') {
+      if (seen_point) --position;
+      continue;
+    }
+    if (!seen_nonzero) seen_nonzero = true;
+    if (!seen_point) ++position;
+  }
+  return position * digit_bits + exponent;  // digit_bits: 1 for decimal, 4 for hex
+}
+
+}  // namespace
+
+const char* ParseDouble(const char* s, double* out) {
+  const char* p = SkipSpace(s);
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+
+  if (StartsWithWord(p, "inf")) {
+    p += StartsWithWord(p, "infinity") ? 8 : 3;
+    *out = negative ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+    return p;
+  }
+  if (StartsWithWord(p, "nan")) {
+    p += 3;
+    if (*p == '(') {
+      const char* q = p + 1;
+      while (IsDigit(*q) || (Lower(*q) >= 'a' && Lower(*q) <= 'z') || *q == '_') ++q;
+      if (*q == ')') p = q + 1;
+    }
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    *out = negative ? -nan : nan;
+    return p;
+  }
+
+  bool hex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+             (HexValue(p[2]) >= 0 || (p[2] == '.' && HexValue(p[3]) >= 0));
+  const char* digits = hex ? p + 2 : p;
+  const char* q = digits;
+  int digit_count = 0;
+  auto is_digit = [hex](char c) { return hex ? HexValue(c) >= 0 : IsDigit(c); };
+  while (is_digit(*q)) ++q, ++digit_count;
+  if (*q == '.') {
+    ++q;
+    while (is_digit(*q)) ++q, ++digit_count;
+  }
+  if (digit_count == 0) return nullptr;
+  const char* mantissa_end = q;
+  int64_t exponent = 0;
+  if (hex ? (*q == 'p' || *q == 'P') : (*q == 'e' || *q == 'E')) q = ParseExponent(q, &exponent);
+
+  double value = 0.0;
+  auto result = std::from_chars(digits, q, value,
+                                hex ? std::chars_format::hex : std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    bool overflow = RoughExponent(digits, mantissa_end, exponent, hex ? 4 : 1) >= 0;
+    value = overflow ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (result.ec != std::errc() || result.ptr != q) {
+    // Cannot happen for the syntax checked above; read nothing rather than guess.
+    return nullptr;
+  }
+  *out = negative ? -value : value;
+  return q;
+}
+
+const char* ParseInteger(const char* s, int base, uint32_t* out) {
+  const char* p = SkipSpace(s);
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexValue(p[2]) >= 0) p += 2;
+  uint32_t value = 0;
+  const char* start = p;
+  for (;; ++p) {
+    int digit = HexValue(*p);
+    if (digit < 0 || digit >= base) break;
+    value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+  }
+  if (p == start) return nullptr;
+  *out = negative ? 0u - value : value;
+  return p;
+}
+
+namespace {
+
+// sscanf's result for a conversion that read nothing.
+int NothingRead(const char* s) { return *SkipSpace(s) == '\0' ? -1 : 0; }
+
+}  // namespace
+
+double ReadDouble(const char* s) {
+  double value = 0.0;
+  return ParseDouble(s, &value) ? value : 0.0;
+}
+
+int ScanDouble(const char* s, double* out) {
+  double value;
+  if (!ParseDouble(s, &value)) return NothingRead(s);
+  *out = value;
+  return 1;
+}
+
+int ScanInt(const char* s, int32_t* out) {
+  uint32_t value;
+  if (!ParseInteger(s, 10, &value)) return NothingRead(s);
+  *out = static_cast<int32_t>(value);
+  return 1;
+}
+
+int ScanUnsigned(const char* s, uint32_t* out) {
+  uint32_t value;
+  if (!ParseInteger(s, 10, &value)) return NothingRead(s);
+  *out = value;
+  return 1;
+}
+
+int ScanHex(const char* s, uint32_t* out) {
+  uint32_t value;
+  if (!ParseInteger(s, 16, &value)) return NothingRead(s);
+  *out = value;
+  return 1;
+}
