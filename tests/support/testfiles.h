@@ -4,6 +4,7 @@
 #define TALVEX_TESTS_SUPPORT_TESTFILES_H_
 
 #include <string>
+#include <vector>
 
 // A fresh, empty folder for the running test, removed with everything in it
 // when the object goes away.
@@ -24,6 +25,8 @@ class ScratchDir {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);  // "" when it cannot be read
 bool FileExists(const std::string& path);
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> ReadDirectory(const std::string& path);
 
 // The path of a file in the source tree, e.g. SourcePath("examples/x.xml").
 std::string SourcePath(const std::string& relative);
