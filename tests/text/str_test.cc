@@ -75,6 +75,27 @@ TEST(StrTest, AppendAndAssign) {
   EXPECT_GT(target.GetCapacity(), 100);
 }
 
+TEST(StrTest, AppendRun) {
+  Str s("ab");
+  s.Append("cdef", 2);
+  EXPECT_EQ(S(s), "abcd");
+  s.Append("xyz", 0);
+  EXPECT_EQ(S(s), "abcd");
+  s.Append("e\0f", 3);  // a NUL ends the appended text
+  EXPECT_EQ(S(s), "abcde");
+
+  // Grows like operator+=: a copy of 5 bytes has capacity 6, then 25.
+  Str hello("hello");
+  Str copy(hello);
+  copy.Append("!", 1);
+  EXPECT_EQ(copy.GetCapacity(), 25);
+
+  // A run taken from the Str itself survives the buffer moving.
+  Str self(hello);
+  self.Append(self.GetChars() + 1, 4);
+  EXPECT_EQ(S(self), "helloello");
+}
+
 TEST(StrTest, Compare) {
   Str name("PointRecord");
   EXPECT_TRUE(name == "PointRecord");

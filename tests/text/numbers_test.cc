@@ -1,0 +1,90 @@
+#include "text/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+TEST(NumbersTest, ReadDoubleFollowsAtof) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"", 0.0},           {"abc", 0.0},         {"12.5", 12.5},       {"  -0.25xyz", -0.25},
+      {"+3", 3.0},         {"1e3", 1000.0},      {"1e", 1.0},          {"1e+", 1.0},
+      {".5", 0.5},         {"5.", 5.0},          {".", 0.0},           {"-", 0.0},
+      {"0x1p3", 8.0},      {"0X1.8P1", 3.0},     {"0x", 0.0},          {"0xg", 0.0},
+      {"1e308", 1e308},    {"-1e308", -1e308},   {"1e309", inf},       {"-1e309", -inf},
+      {"1e-400", 0.0},     {"inf", inf},         {"-Infinity", -inf},  {"INFx", inf},
+      {"\t\n 7", 7.0},     {"1,5", 1.0},         {"4.9e-324", 4.9e-324},
+      {"0.000000000000000000000000000001e330", 1e300},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadDouble(c.text), c.value) << c.text;
+  EXPECT_TRUE(std::isnan(ReadDouble("nan")));
+  EXPECT_TRUE(std::isnan(ReadDouble("-NaN(123)")));
+  EXPECT_EQ(ReadDouble((std::string(500, '9') + ".5").c_str()), inf);
+  EXPECT_EQ(ReadDouble(("0." + std::string(500, '0') + "1").c_str()), 0.0);
+  EXPECT_EQ(ReadDouble(("1" + std::string(300, '0')).c_str()), 1e300);
+}
+
+TEST(NumbersTest, ScanResultsAreSscanfs) {
+  double d = -1.0;
+  EXPECT_EQ(ScanDouble("", &d), -1);
+  EXPECT_EQ(ScanDouble("  \n", &d), -1);
+  EXPECT_EQ(ScanDouble("x1", &d), 0);
+  EXPECT_EQ(d, -1.0);  // untouched
+  EXPECT_EQ(ScanDouble(" 2.5m", &d), 1);
+  EXPECT_EQ(d, 2.5);
+
+  uint32_t u = 7;
+  EXPECT_EQ(ScanHex("", &u), -1);
+  EXPECT_EQ(ScanHex("zz", &u), 0);
+  EXPECT_EQ(u, 7u);
+  struct Hex {
+    const char* text;
+    uint32_t value;
+  } hex[] = {{"1A", 26},          {"10", 16},          {"0x1f", 31},          {"0X", 0},
+             {"-1", 0xFFFFFFFFu}, {"00000008", 8},     {"123456789", 0x23456789u},
+             {"ffffffff", 0xFFFFFFFFu}, {" +a;", 10}};
+  for (const Hex& c : hex) {
+    EXPECT_EQ(ScanHex(c.text, &u), 1) << c.text;
+    EXPECT_EQ(u, c.value) << c.text;
+  }
+
+  EXPECT_EQ(ScanUnsigned("70000", &u), 1);
+  EXPECT_EQ(u, 70000u);
+  EXPECT_EQ(ScanUnsigned("-2", &u), 1);
+  EXPECT_EQ(u, 0xFFFFFFFEu);
+  int32_t i = 0;
+  EXPECT_EQ(ScanInt("-12ab", &i), 1);
+  EXPECT_EQ(i, -12);
+  EXPECT_EQ(ScanInt("a", &i), 0);
+}
+
+TEST(NumbersTest, ChainedReads) {
+  // "%d-%d-%d" over a date and time.
+  const char* text = "2002-08-23T10:15:00";
+  uint32_t year = 0, month = 0, day = 0;
+  const char* p = ParseInteger(text, 10, &year);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(*p, '-');
+  p = ParseInteger(p + 1, 10, &month);
+  ASSERT_NE(p, nullptr);
+  p = ParseInteger(p + 1, 10, &day);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(year, 2002u);
+  EXPECT_EQ(month, 8u);
+  EXPECT_EQ(day, 23u);
+  EXPECT_STREQ(p, "T10:15:00");
+
+  double d = 0;
+  EXPECT_STREQ(ParseDouble("1.5e2rest", &d), "rest");
+  EXPECT_EQ(d, 150.0);
+  EXPECT_EQ(ParseDouble("rest", &d), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "text/outputfile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/testfiles.h"
+
+namespace {
+
+std::string Message(const Str& s) { return s.GetChars(); }
+
+TEST(OutputFileTest, CommitReplacesTheTargetWhole) {
+  ScratchDir dir;
+  std::string path = dir / "out.q7";
+  WriteFile(path, "old contents");
+  {
+    OutputFile file(Str(path.c_str()));
+    file.Write(Str("new "));
+    std::string big(3 << 20, 'x');  // larger than the buffer
+    file.Write(big.data(), big.size());
+    file.Write("!", 1);
+    EXPECT_EQ(ReadFile(path), "old contents");  // nothing visible before the commit
+    file.Commit();
+  }
+  std::string written = ReadFile(path);
+  EXPECT_EQ(written.size(), 4u + (3u << 20) + 1u);
+  EXPECT_EQ(written.substr(0, 5), "new x");
+  EXPECT_EQ(written.back(), '!');
+  EXPECT_EQ(ReadDirectory(dir.path()), std::vector<std::string>{"out.q7"});
+}
+
+TEST(OutputFileTest, AbandonedFileLeavesNothing) {
+  ScratchDir dir;
+  { OutputFile file(Str((dir / "out").c_str())); file.Write(Str("partial")); }
+  EXPECT_TRUE(ReadDirectory(dir.path()).empty());
+}
+
+TEST(OutputFileTest, MissingFolder) {
+  ScratchDir dir;
+  std::string path = dir / "no/such/out";
+  try {
+    OutputFile file(Str(path.c_str()));
+    ADD_FAILURE() << "opened";
+  } catch (const Str& error) {
+    EXPECT_EQ(Message(error), "cannot write the file " + path);
+  }
+}
+
+// A full disk, simulated with a file size limit in a child process: the
+// write fails part-way and must be reported, leaving no file at all.
+TEST(OutputFileTest, WriteCutShortIsReportedAndLeavesNoFile) {
+  ScratchDir dir;
+  std::string path = dir / "out";
+  WriteFile(path, "previous");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 3;
+    try {
+      OutputFile file(Str(path.c_str()));
+      std::string block(4096, 'q');
+      for (int i = 0; i < 1000; ++i) file.Write(block.data(), block.size());
+      file.Commit();
+      code = 0;
+    } catch (const Str& error) {
+      code = Message(error) == "cannot write the file " + path ? 1 : 2;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(path), "previous");  // the target is untouched
+  EXPECT_EQ(ReadDirectory(dir.path()), std::vector<std::string>{"out"});
+}
+
+}  // namespace
