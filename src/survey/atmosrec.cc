@@ -1,15 +1,15 @@
 #include "survey/atmosrec.h"
 
 CAtmosRec& CAtmosRec::operator=(const CAtmosRec& other) {
-  Set(other.atmosphereId_, other.temperature_, other.pressure_, other.ppm_);
+  Set(other.atmosphereId, other.temperature, other.pressure, other.ppm);
   return *this;
 }
 
-void CAtmosRec::Set(uint32_t atmosphereId, double temperature, double pressure, double ppm) {
-  atmosphereId_ = atmosphereId;
-  temperature_ = temperature;
-  pressure_ = pressure;
-  ppm_ = ppm;
+void CAtmosRec::Set(uint32_t id, double celsius, double millibar, double partsPerMillion) {
+  atmosphereId = id;
+  temperature = celsius;
+  pressure = millibar;
+  ppm = partsPerMillion;
 }
 
 int CAtmosRecList::AddTail(CAtmosRec* record) {

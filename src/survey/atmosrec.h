@@ -14,22 +14,22 @@ class CAtmosRec {
   CAtmosRec(const CAtmosRec& other) { *this = other; }
   CAtmosRec& operator=(const CAtmosRec& other);
 
-  void Set(uint32_t atmosphereId, double temperature, double pressure, double ppm);
+  void Set(uint32_t id, double celsius, double millibar, double partsPerMillion);
 
-  uint32_t GetAtmosphereId() const { return atmosphereId_; }
-  double GetTemperature() const { return temperature_; }
-  double GetPressure() const { return pressure_; }
-  double GetPpm() const { return ppm_; }
-  const CAtmosRec* GetNext() const { return next_; }
+  uint32_t GetAtmosphereId() const { return atmosphereId; }
+  double GetTemperature() const { return temperature; }
+  double GetPressure() const { return pressure; }
+  double GetPpm() const { return ppm; }
+  const CAtmosRec* GetNext() const { return next; }
 
  private:
   friend class IndexedChain<CAtmosRec, uint32_t>;
 
-  uint32_t atmosphereId_ = 0;
-  double temperature_ = 0.0;
-  double pressure_ = 0.0;
-  double ppm_ = 0.0;
-  CAtmosRec* next_ = nullptr;
+  uint32_t atmosphereId = 0;
+  double temperature = 0.0;
+  double pressure = 0.0;
+  double ppm = 0.0;
+  CAtmosRec* next = nullptr;
 };
 
 class CAtmosRecList {

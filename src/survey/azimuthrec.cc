@@ -12,26 +12,26 @@ void AppendFolded(const Str& name, std::string& key) {
 
 // One key for the pair of names; the NUL between them cannot occur in
 // either name, so two different pairs never share a key.
-std::string PairKey(const Str& sourcePoint, const Str& pointName) {
+std::string PairKey(const Str& source, const Str& point) {
   std::string key;
-  key.reserve(static_cast<size_t>(sourcePoint.GetLength() + pointName.GetLength() + 1));
-  AppendFolded(sourcePoint, key);
+  key.reserve(static_cast<size_t>(source.GetLength() + point.GetLength() + 1));
+  AppendFolded(source, key);
   key += '\0';
-  AppendFolded(pointName, key);
+  AppendFolded(point, key);
   return key;
 }
 
 }  // namespace
 
 CAzimuthRec& CAzimuthRec::operator=(const CAzimuthRec& other) {
-  if (this != &other) Set(other.sourcePoint_, other.pointName_, other.azimuth_);
+  if (this != &other) Set(other.sourcePoint, other.pointName, other.azimuth);
   return *this;
 }
 
-void CAzimuthRec::Set(const Str& sourcePoint, const Str& pointName, double azimuth) {
-  sourcePoint_ = sourcePoint;
-  pointName_ = pointName;
-  azimuth_ = azimuth;
+void CAzimuthRec::Set(const Str& source, const Str& point, double value) {
+  sourcePoint = source;
+  pointName = point;
+  azimuth = value;
 }
 
 int CAzimuthRecList::AddTail(CAzimuthRec* record) {
@@ -46,8 +46,8 @@ int CAzimuthRecList::AddTail(CAzimuthRec* record) {
   return 1;
 }
 
-int CAzimuthRecList::Find(const Str& sourcePoint, const Str& pointName, CAzimuthRec& out) const {
-  const CAzimuthRec* found = chain_.Lookup(PairKey(sourcePoint, pointName));
+int CAzimuthRecList::Find(const Str& source, const Str& point, CAzimuthRec& out) const {
+  const CAzimuthRec* found = chain_.Lookup(PairKey(source, point));
   if (found == nullptr) return 0;
   out = *found;
   return 1;

@@ -17,20 +17,20 @@ class CAzimuthRec {
   CAzimuthRec(const CAzimuthRec& other) { *this = other; }
   CAzimuthRec& operator=(const CAzimuthRec& other);
 
-  void Set(const Str& sourcePoint, const Str& pointName, double azimuth);
+  void Set(const Str& source, const Str& point, double value);
 
-  const Str& GetSourcePoint() const { return sourcePoint_; }
-  const Str& GetPointName() const { return pointName_; }
-  double GetAzimuth() const { return azimuth_; }
-  const CAzimuthRec* GetNext() const { return next_; }
+  const Str& GetSourcePoint() const { return sourcePoint; }
+  const Str& GetPointName() const { return pointName; }
+  double GetAzimuth() const { return azimuth; }
+  const CAzimuthRec* GetNext() const { return next; }
 
  private:
   friend class IndexedChain<CAzimuthRec, std::string>;
 
-  Str sourcePoint_;
-  Str pointName_;
-  double azimuth_ = 0.0;
-  CAzimuthRec* next_ = nullptr;
+  Str sourcePoint;
+  Str pointName;
+  double azimuth = 0.0;
+  CAzimuthRec* next = nullptr;
 };
 
 class CAzimuthRecList {
@@ -40,7 +40,7 @@ class CAzimuthRecList {
   // Copies the first record whose source point and point name equal the
   // given names, ignoring ASCII case, into `out` and returns 1; returns 0
   // and leaves `out` unchanged when there is none.
-  int Find(const Str& sourcePoint, const Str& pointName, CAzimuthRec& out) const;
+  int Find(const Str& source, const Str& point, CAzimuthRec& out) const;
   int RemoveAll();
 
   const CAzimuthRec* GetFirst() const { return chain_.First(); }

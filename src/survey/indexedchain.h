@@ -24,7 +24,7 @@ class IndexedChain {
     std::unique_ptr<Record> owned(record);
     index_.emplace(std::move(key), record);  // keeps an earlier record of that key
     if (head_ == nullptr) head_ = record;
-    if (tail_ != nullptr) tail_->next_ = record;
+    if (tail_ != nullptr) tail_->next = record;
     tail_ = owned.release();
   }
 
@@ -40,7 +40,7 @@ class IndexedChain {
     index_.clear();
     Record* record = head_;
     while (record != nullptr) {
-      Record* next = record->next_;
+      Record* next = record->next;
       delete record;
       record = next;
     }

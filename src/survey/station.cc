@@ -2,19 +2,19 @@
 
 CStation& CStation::operator=(const CStation& other) {
   if (this != &other) {
-    Assign(other.stationId_, other.name_, other.theodoliteHeight_, other.scaleFactor_,
-           other.orientationCorrection_);
+    Assign(other.stationId, other.name, other.theodoliteHeight, other.scaleFactor,
+           other.orientationCorrection);
   }
   return *this;
 }
 
-void CStation::Assign(uint32_t stationId, const Str& name, double theodoliteHeight,
-                      double scaleFactor, double orientationCorrection) {
-  name_ = name;  // first, so a failed copy leaves the station unchanged
-  stationId_ = stationId;
-  theodoliteHeight_ = theodoliteHeight;
-  scaleFactor_ = scaleFactor;
-  orientationCorrection_ = orientationCorrection;
+void CStation::Assign(uint32_t id, const Str& stationName, double height, double factor,
+                      double correction) {
+  name = stationName;  // first, so a failed copy leaves the station unchanged
+  stationId = id;
+  theodoliteHeight = height;
+  scaleFactor = factor;
+  orientationCorrection = correction;
 }
 
 int CStationList::AddTail(CStation* station) {

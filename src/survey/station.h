@@ -17,28 +17,25 @@ class CStation {
   CStation(const CStation& other) { *this = other; }
   CStation& operator=(const CStation& other);
 
-  void Assign(uint32_t stationId, const Str& name, double theodoliteHeight, double scaleFactor,
-              double orientationCorrection);
-  void SetOrientationCorrection(double orientationCorrection) {
-    orientationCorrection_ = orientationCorrection;
-  }
+  void Assign(uint32_t id, const Str& stationName, double height, double factor, double correction);
+  void SetOrientationCorrection(double correction) { orientationCorrection = correction; }
 
-  uint32_t GetStationId() const { return stationId_; }
-  const Str& GetName() const { return name_; }
-  double GetTheodoliteHeight() const { return theodoliteHeight_; }
-  double GetScaleFactor() const { return scaleFactor_; }
-  double GetOrientationCorrection() const { return orientationCorrection_; }
-  const CStation* GetNext() const { return next_; }
+  uint32_t GetStationId() const { return stationId; }
+  const Str& GetName() const { return name; }
+  double GetTheodoliteHeight() const { return theodoliteHeight; }
+  double GetScaleFactor() const { return scaleFactor; }
+  double GetOrientationCorrection() const { return orientationCorrection; }
+  const CStation* GetNext() const { return next; }
 
  private:
   friend class IndexedChain<CStation, uint32_t>;
 
-  uint32_t stationId_ = 0;
-  Str name_;
-  double theodoliteHeight_ = 0.0;
-  double scaleFactor_ = 0.0;
-  double orientationCorrection_ = 0.0;
-  CStation* next_ = nullptr;
+  uint32_t stationId = 0;
+  Str name;
+  double theodoliteHeight = 0.0;
+  double scaleFactor = 0.0;
+  double orientationCorrection = 0.0;
+  CStation* next = nullptr;
 };
 
 class CStationList {

@@ -1,14 +1,14 @@
 #include "survey/target.h"
 
 CTarget& CTarget::operator=(const CTarget& other) {
-  Set(other.targetId_, other.prismConstant_, other.prismOffset_);
+  Set(other.targetId, other.prismConstant, other.prismOffset);
   return *this;
 }
 
-void CTarget::Set(uint32_t targetId, double prismConstant, double prismOffset) {
-  targetId_ = targetId;
-  prismConstant_ = prismConstant;
-  prismOffset_ = prismOffset;
+void CTarget::Set(uint32_t id, double constant, double offset) {
+  targetId = id;
+  prismConstant = constant;
+  prismOffset = offset;
 }
 
 int CTargetList::AddTail(CTarget* target) {

@@ -15,20 +15,20 @@ class CTarget {
   CTarget(const CTarget& other) { *this = other; }
   CTarget& operator=(const CTarget& other);
 
-  void Set(uint32_t targetId, double prismConstant, double prismOffset);
+  void Set(uint32_t id, double constant, double offset);
 
-  uint32_t GetTargetId() const { return targetId_; }
-  double GetPrismConstant() const { return prismConstant_; }
-  double GetPrismOffset() const { return prismOffset_; }
-  const CTarget* GetNext() const { return next_; }
+  uint32_t GetTargetId() const { return targetId; }
+  double GetPrismConstant() const { return prismConstant; }
+  double GetPrismOffset() const { return prismOffset; }
+  const CTarget* GetNext() const { return next; }
 
  private:
   friend class IndexedChain<CTarget, uint32_t>;
 
-  uint32_t targetId_ = 0;
-  double prismConstant_ = 0.0;
-  double prismOffset_ = 0.0;
-  CTarget* next_ = nullptr;
+  uint32_t targetId = 0;
+  double prismConstant = 0.0;
+  double prismOffset = 0.0;
+  CTarget* next = nullptr;
 };
 
 class CTargetList {
