@@ -1,7 +1,9 @@
 #include "text/str.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -96,6 +98,24 @@ Str& Str::operator+=(char c) {
   if (c == '\0') return *this;
   Reserve(CheckedLength(static_cast<size_t>(length_) + 1));
   buffer_[length_++] = c;
+  buffer_[length_] = '\0';
+  return *this;
+}
+
+Str& Str::Append(const char* data, int32_t n) {
+  if (n <= 0) return *this;
+  const void* nul = memchr(data, '\0', static_cast<size_t>(n));
+  if (nul != nullptr) n = static_cast<int32_t>(static_cast<const char*>(nul) - data);
+  if (n == 0) return *this;
+  // Growing frees the old buffer: remember where in it data lies, if it does.
+  bool own = std::less_equal<const char*>()(buffer_, data) &&
+             std::less<const char*>()(data, buffer_ + capacity_);
+  ptrdiff_t offset = own ? data - buffer_ : 0;
+  int32_t total = CheckedLength(static_cast<size_t>(length_) + static_cast<size_t>(n));
+  Reserve(total);
+  if (own) data = buffer_ + offset;
+  memmove(buffer_ + length_, data, static_cast<size_t>(n));
+  length_ = total;
   buffer_[length_] = '\0';
   return *this;
 }

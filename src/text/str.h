@@ -28,6 +28,9 @@ class Str {
   friend Str operator+(const Str& a, const char* b);
   Str& operator+=(const Str& other);
   Str& operator+=(char c);
+  // Appends n bytes of data (up to a NUL among them, which ends the text);
+  // grows by the same rule as operator+=. data may point into this Str.
+  Str& Append(const char* data, int32_t n);
 
   const char* GetChars() const { return buffer_; }
   int32_t GetLength() const { return length_; }
