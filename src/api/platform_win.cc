@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "api/platform.h"
@@ -34,11 +35,16 @@ bool IsSameFile(const char* a, const char* b) {
          first.nFileIndexLow == second.nFileIndexLow;
 }
 
-void DeleteRegularFile(const char* path) { DeleteFileA(path); }
+void DeleteRegularFile(const char* path) {
+  DeleteFileA(path);
+}
 
 bool ReadHostVersion(HostVersion* version) {
   char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  // A path cut short at MAX_PATH would name some other file (and older
+  // systems leave it unterminated).
+  if (length == 0 || length >= MAX_PATH) return false;
   DWORD handle = 0;
   DWORD size = GetFileVersionInfoSizeA(path, &handle);
   if (size == 0 || size >= 0xFFFF) return false;
@@ -49,7 +55,7 @@ bool ReadHostVersion(HostVersion* version) {
   VS_FIXEDFILEINFO* info = nullptr;
   UINT info_size = 0;
   if (VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &info_size) &&
-      info != nullptr) {
+      info != nullptr && info_size >= sizeof(VS_FIXEDFILEINFO)) {
     version->has_fixed_info = true;
     version->major = HIWORD(info->dwProductVersionMS);
     version->minor = LOWORD(info->dwProductVersionMS);
@@ -58,12 +64,15 @@ bool ReadHostVersion(HostVersion* version) {
     version->prerelease = (info->dwFileFlags & VS_FF_PRERELEASE) != 0;
   }
   char* comments = nullptr;
-  UINT comments_size = 0;
+  UINT comments_size = 0;  // in characters, the terminator included
   if (VerQueryValueA(block.data(), "\\StringFileInfo\\000004b0\\Comments",
                      reinterpret_cast<void**>(&comments), &comments_size) &&
       comments != nullptr) {
+    // Read no further than the value's stated size, terminated or not.
+    const char* end = static_cast<const char*>(memchr(comments, '\0', comments_size));
+    size_t count = end != nullptr ? static_cast<size_t>(end - comments) : comments_size;
     version->has_comments = true;
-    version->comments = comments;
+    version->comments = std::string(comments, count).c_str();
   }
   return true;
 }

@@ -1,0 +1,42 @@
+# Install rules: the library, its header, talvexconv, a CMake config package
+# (find_package(Talvex2Q7Conv) gives the target Talvex2Q7Conv::Talvex2Q7Conv)
+# and a pkg-config file (talvex2q7conv). On Windows also the import
+# library's module definition.
+include(CMakePackageConfigHelpers)
+
+set(TALVEX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Talvex2Q7Conv)
+
+install(TARGETS Talvex2Q7Conv EXPORT Talvex2Q7ConvTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS talvexconv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES include/talvex2q7conv.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(WIN32)
+  install(FILES cmake/Talvex2Q7Conv.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
+
+install(EXPORT Talvex2Q7ConvTargets
+  NAMESPACE Talvex2Q7Conv::
+  DESTINATION ${TALVEX_CMAKE_DIR})
+configure_package_config_file(cmake/Talvex2Q7ConvConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/Talvex2Q7ConvConfig.cmake
+  INSTALL_DESTINATION ${TALVEX_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/Talvex2Q7ConvConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/Talvex2Q7ConvConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/Talvex2Q7ConvConfigVersion.cmake
+  DESTINATION ${TALVEX_CMAKE_DIR})
+
+# The .pc file finds its prefix from its own place, so the installed tree
+# may be moved (or installed with cmake --install --prefix).
+set(TALVEX_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(TALVEX_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH TALVEX_PC_UP /prefix/${TALVEX_PC_DIR} /prefix)
+  set(TALVEX_PC_PREFIX "\${pcfiledir}/${TALVEX_PC_UP}")
+endif()
+configure_file(cmake/talvex2q7conv.pc.in ${CMAKE_CURRENT_BINARY_DIR}/talvex2q7conv.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/talvex2q7conv.pc DESTINATION ${TALVEX_PC_DIR})
