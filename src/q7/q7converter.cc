@@ -1,7 +1,153 @@
 #include "q7/q7converter.h"
 
+#include <memory>
+#include <new>
+
+#include "q7/q7read.h"
+#include "text/format.h"
+
+namespace {
+
+// Only this many bytes of a LocalTime text are read.
+constexpr int32_t kLocalTimeLimit = 100;
+
+}  // namespace
+
+CQ7Line* CQ7Converter::NewLine(const char* operation) {
+  CQ7Line* line = new (std::nothrow) CQ7Line();
+  if (line == nullptr) {
+    throw Str("Not enough memory! (") + operation + " failed to create CQ7Line object)";
+  }
+  return line;
+}
+
+void CQ7Converter::AddHeaderLine(const Str& text, CQ7LineList& list, const char* operation) {
+  std::unique_ptr<CQ7Line> line(NewLine(operation));
+  line->SetLine(kKindHeader, "TI", text.GetChars(), "", 0.0, "", "", 0.0, "", "", 0.0, "", ' ');
+  list.InsertAfterKind(line.release(), kKindHeader);
+}
+
+void CQ7Converter::ResetContext() {
+  timeStampDone = 0;
+  stationSet = 0;
+  currentStationId = 0;
+  backsightCount = 0;
+  lastFaceId = 0;
+  orientationCorrection = 0.0;
+  offsetPointName = "";
+  offsetDirection = "";
+  offsetDistance = 0.0;
+  lastTargetId = 0xFFFFFFFFu;
+  lastStationId = 0xFFFFFFFFu;
+  lastTargetHeight = -99999.0;
+  lastTemperature = -99999.0;
+  lastPressure = -99999.0;
+  distanceUnits = 1;
+  angleUnits = 1;
+  temperatureUnits = 1;
+  pressureUnits = 4;
+}
+
 int CQ7Converter::Convert(CXmlNode* root, CQ7LineList& list) {
-  (void)list;
-  if (root->name != "JOBFile") throw Str("XML file does not contain a JOBFile node! Not a valid Talvex file.");
-  return 0;
+  ResetContext();
+  CXmlNode* jobFile = root;
+  while (jobFile != nullptr && jobFile->name != "JOBFile") jobFile = jobFile->nextSibling;
+  if (jobFile == nullptr) {
+    throw Str("XML file does not contain a JOBFile node! Not a valid Talvex file.");
+  }
+  int result = Dispatch(jobFile, root, list);
+  CXmlNode* fieldBook = root->FindChild("FieldBook");
+  if (fieldBook == nullptr) {
+    throw Str("XML file does not contain a FieldBook node! Not a valid Talvex file.");
+  }
+  for (CXmlNode* record = fieldBook->firstChild; record; record = record->nextSibling) {
+    result = Dispatch(record, root, list);
+  }
+  HandleEndOfFieldbook(list);
+  return result;
+}
+
+int CQ7Converter::Dispatch(CXmlNode* node, CXmlNode* root, CQ7LineList& list) {
+  const Str& name = node->name;
+  if (name == "JOBFile") return HandleJobFile(node, list);
+  if (name == "TimeStampRecord") return HandleTimeStamp(node, list);
+  if (name == "InstrumentRecord") return HandleInstrumentRecord(node, list);
+  if (name == "PointRecord") return HandlePointRecord(node, root, list);
+  if (name == "Target1Record" || name == "Target2Record") return HandleTargetRecord(node, list);
+  if (name == "StationRecord") return HandleStationRecord(node, list);
+  if (name == "BackBearingRecord") return HandleBackBearingRecord(node, list);
+  if (name == "DistanceOffsetRecord") return HandleDistanceOffsetRecord(node, list);
+  return 1;
+}
+
+int CQ7Converter::HandleJobFile(CXmlNode* node, CQ7LineList& list) {
+  int result = 0;
+  CXmlAttr* jobName = node->FindAttribute("jobName");
+  if (jobName != nullptr) {
+    AddHeaderLine(Str("Projekt    ") + jobName->value, list, "HandleJobFile");
+    result = 1;
+  }
+  HandleUnits(node, list);
+  return result;
+}
+
+int CQ7Converter::HandleUnits(CXmlNode* node, CQ7LineList& /*list*/) {
+  CXmlNode* environment = node->FindChild("Environment");
+  if (environment == nullptr) {
+    throw Str("XML file does not contain an Environment node! Not a valid Talvex file.");
+  }
+  CXmlNode* settings = environment->FindChild("DisplaySettings");
+  if (settings == nullptr) {
+    throw Str("XML file does not contain an DisplaySettings node! Not a valid Talvex file.");
+  }
+  // A text that matches none of the listed values leaves its field as it is.
+  if (CXmlNode* distance = settings->FindChild("DistanceUnits")) {
+    if (distance->text == "InternationalFeet") distanceUnits = 2;
+  }
+  if (CXmlNode* angle = settings->FindChild("AngleUnits")) {
+    if (angle->text == "DMSDegrees" || angle->text == "QuadrantBearings") angleUnits = 2;
+    if (angle->text == "Mils") angleUnits = 4;
+    if (angle->text == "Gons") angleUnits = 1;
+  }
+  if (CXmlNode* temperature = settings->FindChild("TemperatureUnits")) {
+    if (temperature->text == "Fahrenheit") temperatureUnits = 2;
+  }
+  if (CXmlNode* pressure = settings->FindChild("PressureUnits")) {
+    if (pressure->text == "InchHg") pressureUnits = 3;
+    if (pressure->text == "mmHg") pressureUnits = 2;
+    if (pressure->text == "MilliBar") pressureUnits = 4;
+  }
+  return 1;
+}
+
+int CQ7Converter::HandleTimeStamp(CXmlNode* node, CQ7LineList& list) {
+  if (timeStampDone) return 1;  // only the first date line is written
+  CXmlNode* localTime = node->FindChild("LocalTime");
+  if (localTime == nullptr) return 0;
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t day = 0;
+  // A text without a whole date leaves the date to a later TimeStampRecord.
+  if (!Q7ScanDate(localTime->text, kLocalTimeLimit, &year, &month, &day)) return 0;
+  AddHeaderLine(Format("Datum      %02d.%02d.%4d", day, month, year), list, "HandleTimeStamp");
+  timeStampDone = 1;
+  return 1;
+}
+
+int CQ7Converter::HandleInstrumentRecord(CXmlNode* node, CQ7LineList& list) {
+  int result = 0;
+  if (CXmlNode* type = node->FindChild("Type")) {
+    AddHeaderLine(Str("Instr.typ  ") + type->text, list, "HandleInstrumentRecord");
+    result = 1;
+  }
+  if (CXmlNode* serial = node->FindChild("Serial")) {
+    AddHeaderLine(Str("Instr.Nr.  ") + serial->text, list, "HandleInstrumentRecord");
+    result = 1;
+  }
+  return result;
+}
+
+int CQ7Converter::HandleEndOfFieldbook(CQ7LineList& list) {
+  if (stationSet) OutputPendingStation(list);
+  return 1;
 }

@@ -1,0 +1,31 @@
+// OutputPendingStation: the station block that closes a setup, written
+// once its backsights are counted down or the field book ends: the station
+// line with scale, orientation and instrument height, then a copy of the
+// first coordinate line of the station point.
+#include <memory>
+
+#include "q7/q7converter.h"
+#include "q7/q7label.h"
+
+int CQ7Converter::OutputPendingStation(CQ7LineList& list) {
+  if (!stationSet) return 1;
+  stationSet = 0;  // first, so the block is written at most once
+  CStation station;
+  if (!stations.FindById(currentStationId, station)) return 1;
+
+  Str label = Q7StationLabel(station.GetName());
+  std::unique_ptr<CQ7Line> line(NewLine("OutputPendingStation"));
+  line->SetLineStr(kKindStation, "PI1", label, "m", station.GetScaleFactor(), "", "Om",
+                   ConvertAngle(station.GetOrientationCorrection(), 1), AngleUnitTag(), "ih",
+                   ConvertDistance(station.GetTheodoliteHeight()), DistanceUnitTag(), ' ');
+  list.AddTail(line.release());
+
+  // A Grid or resection data line, or a reduced-coordinate line, of the
+  // station point: the first such line in the list.
+  CQ7Line* copy = list.FindCopy("PI1", label, 13, kKindGrid, kKindResection);
+  if (copy != nullptr) {
+    copy->SetEndMark(' ');
+    list.AddTail(copy);
+  }
+  return 1;
+}
