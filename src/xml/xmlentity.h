@@ -1,0 +1,21 @@
+// Ampersand sequences in a Talvex file: the five predefined entities
+// ("&amp;", "&lt;", "&gt;", "&apos;", "&quot;") and character references
+// ("&#65;", "&#x41;"), each standing for one byte.
+#ifndef TALVEX_XML_XMLENTITY_H_
+#define TALVEX_XML_XMLENTITY_H_
+
+#include "text/strarray.h"
+
+// Decodes the sequence that starts at `amp` (an '&') and runs to the first
+// ';' before `end`, the end of the piece holding it. Stores the byte it
+// stands for in *decoded (0 when it stands for nothing, as "&#0;" and
+// "&#256;" do) and returns the position behind the ';'. Throws the Str
+// "ampersand sequence needs semicolon: ", "unrecognised ampersand
+// sequence: " or "badly formed hex reference: " followed by the text at fault.
+const char* DecodeEntity(const char* amp, const char* end, unsigned char* decoded);
+
+// Decodes every ampersand sequence of every piece in order, so that the
+// first bad one in the file is reported before anything else is parsed.
+void CheckEntities(const StrArray& lines);
+
+#endif  // TALVEX_XML_XMLENTITY_H_

@@ -1,0 +1,306 @@
+#include "xml/xmlparser.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "support/testfiles.h"
+
+// Allocation failure on demand: while the countdown of the current thread
+// is armed, the allocation that brings it to zero throws std::bad_alloc.
+namespace {
+thread_local long allocations_until_failure = -1;
+}  // namespace
+
+void* operator new(size_t size) {
+  if (allocations_until_failure >= 0 && allocations_until_failure-- == 0) throw std::bad_alloc();
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, size_t) noexcept {
+  std::free(block);
+}
+
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+// Cuts a document into pieces after each line feed, as the loader does for
+// lines shorter than its piece limit.
+Pieces Lines(const std::string& document) {
+  Pieces pieces;
+  size_t start = 0;
+  while (start < document.size()) {
+    size_t end = document.find('\n', start);
+    end = end == std::string::npos ? document.size() : end + 1;
+    pieces.push_back(document.substr(start, end - start));
+    start = end;
+  }
+  return pieces;
+}
+
+// name[attributes in stored order]'text'{children}
+std::string Dump(const CXmlNode* node) {
+  std::string out = node->name.GetChars();
+  if (node->firstAttribute != nullptr) {
+    out += "[";
+    for (const CXmlAttr* attr = node->firstAttribute; attr != nullptr; attr = attr->next) {
+      out += std::string(attr->name.GetChars()) + "=" + attr->value.GetChars();
+      if (attr->next != nullptr) out += " ";
+    }
+    out += "]";
+  }
+  if (node->text.GetLength() > 0) out += std::string("'") + node->text.GetChars() + "'";
+  if (node->firstChild != nullptr) {
+    out += "{";
+    for (const CXmlNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+      out += Dump(child);
+      if (child->nextSibling != nullptr) out += " ";
+    }
+    out += "}";
+  }
+  return out;
+}
+
+// The tree's dump, or "error: " and the message thrown.
+std::string ParsePieces(const Pieces& pieces) {
+  StrArray lines;
+  for (const std::string& piece : pieces) lines.Add(piece.c_str());
+  try {
+    std::unique_ptr<CXmlNode> root(ParseXml(lines));
+    EXPECT_NE(root, nullptr);
+    return Dump(root.get());
+  } catch (const Str& message) {
+    return std::string("error: ") + message.GetChars();
+  }
+}
+
+std::string Parse(const std::string& document) {
+  return ParsePieces(Lines(document));
+}
+
+struct Case {
+  std::string document;
+  std::string expected;
+};
+
+TEST(XmlParserTest, AcceptedDocuments) {
+  const Case cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<JOBFile jobName=\"J1\">\n</JOBFile>\n",
+       "JOBFile[jobName=J1]"},
+      {"<a/>", "a"},
+      // Comments and declarations before the root and before children.
+      {"<?xml?>\n<!-- job -->\n<!DOCTYPE a>\n<a>\n  <!-- first --> <!-- second -->\n  <b/>\n</a>\n",
+       "a{b}"},
+      // Empty elements with blanks before, between and after "/" ">".
+      {"<a><b /><c/ ><d\t/\n></a>", "a{b c d}"},
+      {"<a>\n  \n\t</a>", "a"},
+      // Attributes: blanks around '=', none needed between, stored in
+      // reverse, a later duplicate kept in front.
+      {"<a x = \"1\" y=\n\"2\"z=\"3\"/>", "a[z=3 y=2 x=1]"},
+      {"<a id=\"1\" id=\"2\"/>", "a[id=2 id=1]"},
+      {"<a v=\"  p   q\n   r  \" w=\"\"/>", "a[w= v=p q r]"},
+      {"<a v=\"1 < 2 > 0 = / ! ? &quot;&amp;\"/>", "a[v=1 < 2 > 0 = / ! ? \"&]"},
+      // Texts: blank runs as one blank, across lines too; entities decoded once.
+      {"<a>  p \n\t q  </a>", "a'p q'"},
+      {"<a>&lt;b&gt; &amp;lt; &#65;&#x41;&#X41;&apos;&quot;</a>", "a'<b> &lt; AAA'\"'"},
+      {"<a>x &#0; y&#0;</a>", "a'x  y'"},
+      {"<a>1 > 0 = yes / no ! ? \"q\" 12.5 -0.25</a>", "a'1 > 0 = yes / no ! ? \"q\" 12.5 -0.25'"},
+      // Text on both sides of a child is joined; the blank after a comment
+      // before a child is skipped with it.
+      {"<a>x <b>y</b> z</a>", "a'x  z'{b'y'}"},
+      {"<a>x <!--c--> <b/> z</a>", "a'x  z'{b}"},
+      {"<r><p><q>1</q></p><p/><p>2</p></r>", "r{p{q'1'} p p'2'}"},
+      // Whatever follows '<' names the element.
+      {"<12>x</12>", "12'x'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.document), c.expected) << c.document;
+}
+
+TEST(XmlParserTest, MessagesOfMalformedDocuments) {
+  const Case cases[] = {
+      {"<a>\n</b>\n", "closing tag mismatch: a vs b on line 2"},
+      {"<a></ a>", "closing tag mismatch: a vs   on line 1"},
+      {"<a/><b/>", "end of file was not processed"},
+      {"<a/>\n<!-- trailing -->\n", "end of file was not processed"},
+      {"<a/>\ntext", "end of file was not processed"},
+      {"text", "unexpected an identifier on line 1"},
+      {"\n\n+", "unexpected a literal on line 3"},
+      // A comment before character data, or last before an end tag.
+      {"<a>\n<!-- c --> text</a>", "unexpected an identifier on line 2"},
+      {"<a><b/><!-- c -->\n</a>", "unexpected > on line 2"},
+      // A comment ends at its first '>'.
+      {"<!-- a > b -->\n<a/>", "unexpected an identifier on line 1"},
+      {"<?xml a=\"x>y\"?>\n<a/>", "unexpected an identifier on line 1"},
+      // Attribute syntax.
+      {"<a v='1'/>", "unexpected a literal on line 1"},
+      {"<a x:y=\"1\"/>", "unexpected a literal on line 1"},
+      {"<a:b/>", "unexpected syntax"},
+      {"<a \"1\"/>", "unexpected syntax"},
+      {"<a x \"1\"/>", "unexpected \" on line 1"},
+      {"<a x=1/>", "unexpected an identifier on line 1"},
+      {"< a/>", "unexpected / on line 1"},
+      {"<a/ x>", "unexpected an identifier on line 1"},
+      {"<a\n\n=", "unexpected syntax"},
+      // Ampersand rules, checked over the whole file before any syntax.
+      {"<a>&nbsp;</a>", "unrecognised ampersand sequence: &nbsp;"},
+      {"<a>&copy;</a>", "unrecognised ampersand sequence: &copy;"},
+      {"<a>&#xG1;</a>", "badly formed hex reference: &#xG1;"},
+      {"<a>a & b\nc;</a>\n", "ampersand sequence needs semicolon: & b\n"},
+      {"<a></b>\n<c>&bogus;</c>\n", "unrecognised ampersand sequence: &bogus;"},
+      // The end of the input where more must follow: in content, in a
+      // quoted value, in skipped markup, or where nothing was found at all.
+      {"<?xml version=\"1.0\"?>\n", "unexpected end-of-file on line 1"},
+      {"", "unexpected end-of-file on line 0"},
+      {"<a>text\n", "unexpected end-of-file on line 1"},
+      {"<a>\n<b>\n</b>\n\n", "unexpected end-of-file on line 4"},
+      {"<a v=\"1\n\n", "unexpected end-of-file on line 2"},
+      {"<!-- never closed\n\n", "unexpected end-of-file on line 2"},
+      {"<!-- closed by the tag -- <a/>\n", "unexpected end-of-file on line 1"},
+      {"<a><? no end", "unexpected end-of-file on line 1"},
+      {"<a/", "unexpected end-of-file on line 1"},
+      {"<a", "unexpected syntax"},
+      {"<a></a", "unexpected end-of-file on line 1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Parse(c.document), "error: bad XML; " + c.expected) << c.document;
+  }
+}
+
+// A line longer than the loader's piece limit arrives as two pieces: each
+// counts as a line, and the piece end splits the text like a blank.
+TEST(XmlParserTest, LongLineSplitIntoPiecesShiftsLineNumbers) {
+  std::string first = "<a>" + std::string(16380, 'x');
+  ASSERT_EQ(first.size(), 16383u);
+  EXPECT_EQ(ParsePieces({first, "yy\n", "</b>\n"}),
+            "error: bad XML; closing tag mismatch: a vs b on line 3");
+  EXPECT_EQ(ParsePieces({first, "yy\n", "</a>\n"}), "a'" + std::string(16380, 'x') + " yy'");
+  EXPECT_EQ(ParsePieces({"<Name>ab", "cd</Name>\n"}), "Name'ab cd'");
+  // A tag split after "</" reads the piece end as the closing name.
+  EXPECT_EQ(ParsePieces({"<a></", "a>\n"}),
+            "error: bad XML; closing tag mismatch: a vs   on line 1");
+}
+
+// Runs `body` on a thread with a 1 MB stack, the least a Windows host may give.
+void RunOnSmallStack(std::function<void()> body) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1 << 20), 0);
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    (*static_cast<std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &body), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// `repeat` copies of `unit` in pieces of whole units.
+void AddRepeated(const std::string& unit, int repeat, StrArray* lines) {
+  const int per_piece = 16000 / static_cast<int>(unit.size());
+  std::string piece;
+  for (int i = 0; i < repeat; i += per_piece) {
+    piece.clear();
+    for (int j = i; j < repeat && j < i + per_piece; ++j) piece += unit;
+    lines->Add(piece.c_str());
+  }
+}
+
+TEST(XmlParserTest, MillionDeepNestingOnASmallStack) {
+  const int kDepth = 1000000;
+  RunOnSmallStack([&] {
+    StrArray lines;
+    lines.Add("<?xml version=\"1.0\"?>\n");
+    AddRepeated("<a>", kDepth, &lines);
+    lines.Add("x\n");
+    AddRepeated("</a>", kDepth, &lines);
+    std::unique_ptr<CXmlNode> root(ParseXml(lines));
+    int depth = 1;
+    const CXmlNode* node = root.get();
+    for (; node->firstChild != nullptr; node = node->firstChild) {
+      EXPECT_EQ(node->firstChild, node->lastChild);
+      ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+    EXPECT_STREQ(node->text.GetChars(), "x");
+  });
+  // Failing at the innermost level releases the whole partial tree.
+  RunOnSmallStack([&] {
+    StrArray lines;
+    AddRepeated("<a>", kDepth, &lines);
+    lines.Add("</b>\n");
+    const std::string line = std::to_string(lines.GetCount());
+    try {
+      delete ParseXml(lines);
+      ADD_FAILURE() << "parsed";
+    } catch (const Str& message) {
+      EXPECT_EQ(std::string(message.GetChars()),
+                "bad XML; closing tag mismatch: a vs b on line " + line);
+    }
+  });
+}
+
+// However many allocations succeed first, a failed one surfaces as
+// std::bad_alloc and leaves nothing allocated (the leak checkers tell).
+TEST(XmlParserTest, FailedAllocationsLeakNothing) {
+  allocations_until_failure = 0;
+  try {
+    ::operator delete(::operator new(1));
+    allocations_until_failure = -1;
+    GTEST_SKIP() << "this run's allocator (a memory checker?) cannot be made to fail";
+  } catch (const std::bad_alloc&) {
+  }
+  for (const char* document :
+       {"<?xml?>\n<a k=\"v\" l=\"w\"><b>t&amp;u</b>\n<c/><d><e>1</e></d></a>\n",
+        "<a k=\"v\"><b>t</b><c></d></a>\n"}) {
+    StrArray lines;
+    for (const std::string& piece : Lines(document)) lines.Add(piece.c_str());
+    bool completed = false;
+    int failures = 0;
+    for (long n = 0; !completed && n < 10000; ++n) {
+      allocations_until_failure = n;
+      try {
+        delete ParseXml(lines);
+        completed = true;
+      } catch (const std::bad_alloc&) {
+        ++failures;
+      } catch (const Str& message) {
+        completed = true;
+        allocations_until_failure = -1;
+        EXPECT_STREQ(message.GetChars(), "bad XML; closing tag mismatch: c vs d on line 1");
+      }
+      allocations_until_failure = -1;
+    }
+    EXPECT_TRUE(completed) << document;
+    EXPECT_GT(failures, 10) << document;
+  }
+}
+
+// What the caller of a conversion sees for a malformed file.
+TEST(XmlParserTest, ExportsReportParserMessages) {
+  ScratchDir dir;
+  const std::string input = dir / "bad.xml";
+  WriteFile(input, "<?xml version=\"1.0\"?>\r\n<JOBFile>\r\n<FieldBook>\r\n</JOBFile>\r\n");
+  const std::string expected =
+      "XML parsing error: bad XML; closing tag mismatch: FieldBook vs JOBFile on line 4";
+  ConversionResult q7 = ConvertQ7(input, dir / "out.q7");
+  EXPECT_EQ(q7.result, 1);
+  EXPECT_EQ(q7.error, expected);
+  ConversionResult vorn = ConvertVorn(input, dir / "out.vorn");
+  EXPECT_EQ(vorn.result, 1);
+  EXPECT_EQ(vorn.error, expected);
+  EXPECT_FALSE(FileExists(dir / "out.q7"));
+}
+
+}  // namespace
