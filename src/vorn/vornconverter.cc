@@ -1,7 +1,62 @@
 #include "vorn/vornconverter.h"
 
+#include <new>
+
+#include "text/format.h"
+
 int CVornConverter::Convert(CXmlNode* root, CVornLineList& list) {
-  (void)list;
-  if (root->name != "JOBFile") throw Str("XML file does not contain a JOBFile node! Not a valid Talvex file.");
-  return 0;
+  CXmlNode* job = root;
+  while (job != nullptr && job->name != "JOBFile") job = job->nextSibling;
+  if (job == nullptr) {
+    throw Str("XML file does not contain a JOBFile node! Not a valid Talvex file.");
+  }
+  Dispatch(job, root, list);
+
+  CXmlNode* fieldBook = root->FindChild("FieldBook");
+  if (fieldBook == nullptr) {
+    throw Str("XML file does not contain a FieldBook node! Not a valid Talvex file.");
+  }
+  for (CXmlNode* record = fieldBook->firstChild; record != nullptr; record = record->nextSibling) {
+    Dispatch(record, root, list);
+  }
+  return HandleEndOfFieldbook(list);
+}
+
+int CVornConverter::Dispatch(CXmlNode* element, CXmlNode* root, CVornLineList& list) {
+  const Str& name = element->name;
+  if (name == "JOBFile") return HandleJobFile(element, list);
+  if (name == "TimeStampRecord") return HandleTimeStamp(element, list);
+  if (name == "InstrumentRecord") return HandleInstrumentRecord(element, list);
+  if (name == "PointRecord") return HandlePointRecord(element, root, list);
+  if (name == "Target1Record") return HandleTargetRecord(element, list);
+  if (name == "Target2Record") return HandleTargetRecord(element, list);
+  if (name == "StationRecord") return HandleStationRecord(element, list);
+  if (name == "BackBearingRecord") return HandleBackBearingRecord(element, list);
+  if (name == "AtmosphereRecord") return HandleAtmosphereRecord(element, list);
+  if (name == "DistanceOffsetRecord") return HandleDistanceOffsetRecord(element, list);
+  if (name == "EllipsoidRecord") return HandleEllipsoidRecord(element, list);
+  return 1;
+}
+
+std::unique_ptr<CVornLine> CVornConverter::NewLine(const char* operation) {
+  std::unique_ptr<CVornLine> line(new (std::nothrow) CVornLine);
+  if (!line) {
+    throw Str("Not enough memory! (") + operation + " failed to create CVornLine object)";
+  }
+  return line;
+}
+
+void CVornConverter::Append(std::unique_ptr<CVornLine>& line, int32_t label, const Str& text,
+                            CVornLineList& list) {
+  line->SetLine(label, text);
+  list.AddTail(line.release());
+}
+
+int CVornConverter::OutputScaleFactor(const char* operation, CVornLineList& list) {
+  CStation station;
+  if (!stations.FindById(currentStationId, station)) return 0;
+  std::unique_ptr<CVornLine> line = NewLine(operation);
+  scaleFactor = station.GetScaleFactor();
+  Append(line, 0, Format("Sf:%.6f", scaleFactor), list);
+  return 1;
 }

@@ -1,0 +1,105 @@
+// The header records of a Vorn file: job name, units, date and time,
+// instrument, and the Earth radius of the ellipsoid.
+#include "text/format.h"
+#include "vorn/vornconverter.h"
+#include "vorn/vornfields.h"
+
+namespace {
+
+// Sets `code` from the element's text when it is one of the listed texts;
+// any other text, or no element, leaves the code as it is.
+struct UnitText {
+  const char* text;
+  int code;
+};
+
+template <size_t N>
+void ReadUnit(const CXmlNode* settings, const char* element, const UnitText (&table)[N],
+              int& code) {
+  const CXmlNode* node = settings->FindChild(element);
+  if (node == nullptr) return;
+  for (const UnitText& entry : table) {
+    if (node->text == entry.text) {
+      code = entry.code;
+      return;
+    }
+  }
+}
+
+const UnitText kDistanceTexts[] = {{"InternationalFeet", vorn::kInternationalFeet},
+                                   {"USSurveyFeet", vorn::kUSSurveyFeet}};
+const UnitText kAngleTexts[] = {{"DMSDegrees", vorn::kDegreesMinutesSeconds},
+                                {"Mils", vorn::kMils},
+                                {"Gons", vorn::kGons},
+                                {"QuadrantBearings", vorn::kDegreesMinutesSeconds}};
+const UnitText kTemperatureTexts[] = {{"Fahrenheit", vorn::kFahrenheit}};
+const UnitText kPressureTexts[] = {{"InchHg", vorn::kInchesOfMercury},
+                                   {"mmHg", vorn::kMillimetresOfMercury}};
+
+}  // namespace
+
+int CVornConverter::HandleJobFile(CXmlNode* element, CVornLineList& list) {
+  if (CXmlAttr* jobName = element->FindAttribute("jobName")) {
+    std::unique_ptr<CVornLine> line = NewLine("HandleJobFile");
+    Append(line, 50, jobName->value, list);
+  }
+  CXmlNode* environment = element->FindChild("Environment");
+  if (environment == nullptr) {
+    throw Str("XML file does not contain an Environment node! Not a valid Talvex file.");
+  }
+  CXmlNode* settings = environment->FindChild("DisplaySettings");
+  if (settings == nullptr) {
+    throw Str("XML file does not contain an DisplaySettings node! Not a valid Talvex file.");
+  }
+  ReadUnit(settings, "DistanceUnits", kDistanceTexts, distanceUnits);
+  ReadUnit(settings, "AngleUnits", kAngleTexts, angleUnits);
+  ReadUnit(settings, "TemperatureUnits", kTemperatureTexts, temperatureUnits);
+  ReadUnit(settings, "PressureUnits", kPressureTexts, pressureUnits);
+  return HandleUnits(distanceUnits, angleUnits, temperatureUnits, pressureUnits, list);
+}
+
+int CVornConverter::HandleUnits(int distance, int angle, int temperature, int pressure,
+                                CVornLineList& list) {
+  // Both kinds of feet show as one distance digit.
+  int distanceDigit = distance == vorn::kMetres ? 1 : 2;
+  std::unique_ptr<CVornLine> line = NewLine("HandleUnits");
+  Append(line, 23, Format("%d%d%d%d", pressure, temperature, distanceDigit, angle), list);
+  return 1;
+}
+
+int CVornConverter::HandleTimeStamp(CXmlNode* element, CVornLineList& list) {
+  // A station's time stamps come after its scale-factor line.
+  if (stationSet == 1) return 0;
+  CXmlNode* localTime = element->FindChild("LocalTime");
+  if (localTime == nullptr) return 0;
+  const Str& stamp = localTime->text;
+  int32_t split = stamp.Find('T', 0);
+  Str date = stamp.Left(split);
+  Str time = stamp.Mid(split + 1, stamp.GetLength());
+  std::unique_ptr<CVornLine> dateLine = NewLine("HandleTimeStamp");
+  std::unique_ptr<CVornLine> timeLine = NewLine("HandleTimeStamp");
+  Append(dateLine, 51, date, list);
+  Append(timeLine, 52, time, list);
+  return 1;
+}
+
+int CVornConverter::HandleInstrumentRecord(CXmlNode* element, CVornLineList& list) {
+  if (CXmlNode* type = element->FindChild("Type")) {
+    std::unique_ptr<CVornLine> line = NewLine("HandleInstrumentRecord");
+    Append(line, 0, Format("Instrument: %s", type->text.GetChars()), list);
+  }
+  CXmlNode* serial = element->FindChild("Serial");
+  if (serial != nullptr && serial->text.GetLength() > 0) {
+    std::unique_ptr<CVornLine> line = NewLine("HandleInstrumentRecord");
+    Append(line, 55, serial->text, list);
+  }
+  return 1;
+}
+
+int CVornConverter::HandleEllipsoidRecord(CXmlNode* element, CVornLineList& list) {
+  (void)list;
+  CXmlNode* radius = element->FindChild("EarthRadius");
+  if (radius == nullptr || radius->text.GetLength() == 0) return 0;
+  earthRadius = vorn::ReadNumber(radius->text);
+  return 1;
+}

@@ -1,0 +1,169 @@
+// Point records: keyed-in grid coordinates, observations from the current
+// station, stakeout differences, and the azimuths of azimuth-only records
+// that later back bearings look for.
+#include <new>
+
+#include "text/format.h"
+#include "vorn/vornconverter.h"
+#include "vorn/vornfields.h"
+
+namespace {
+
+const char kHandler[] = "HandlePointRecord";
+
+CXmlNode* Require(CXmlNode* parent, const char* child, const char* message) {
+  CXmlNode* node = parent->FindChild(child);
+  if (node == nullptr) throw Str(message);
+  return node;
+}
+
+bool IsEmpty(const CXmlNode* node) {
+  return node->text.GetLength() == 0;
+}
+
+}  // namespace
+
+int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLineList& list) {
+  (void)root;
+  // A record without Deleted counts as not deleted.
+  CXmlNode* deleted = element->FindChild("Deleted");
+  if (deleted != nullptr && deleted->text != "false") return 0;
+
+  CXmlNode* name =
+      Require(element, "Name", "PointRecord includes no Name node! Invalid Talvex file.");
+  CXmlNode* code =
+      Require(element, "Code", "PointRecord includes no Code node! Invalid Talvex file.");
+  if (element->FindAttribute("ID") == nullptr) {
+    throw Str("PointRecord includes no ID attribute! Invalid Talvex file.");
+  }
+  Require(element, "SurveyMethod",
+          "PointRecord includes no SurveyMethod node! Invalid Talvex file.");
+  CXmlNode* classification =
+      Require(element, "Classification",
+              "PointRecord includes no Classification node! Invalid Talvex file.");
+  CXmlNode* method =
+      Require(element, "Method", "PointRecord includes no Method node! Invalid Talvex file.");
+
+  if (method->text == "AzimuthOnly") {
+    CXmlNode* azimuth =
+        Require(element, "Azimuth", "PointRecord includes no Azimuth node! Invalid Talvex file.");
+    CXmlNode* source = Require(element, "SourcePoint",
+                               "PointRecord includes no SourcePoint node! Invalid Talvex file.");
+    std::unique_ptr<CAzimuthRec> record(new (std::nothrow) CAzimuthRec);
+    if (!record) {
+      throw Str("Not enough memory! (HandlePointRecord failed to create CAzimuthRec object)");
+    }
+    record->Set(source->text, name->text, vorn::ReadNumber(azimuth->text));
+    azimuths.AddTail(record.release());
+  }
+
+  if (CXmlNode* grid = element->FindChild("Grid")) {
+    CXmlNode* coordinates[3] = {
+        Require(grid, "North", "GridRecord includes no North node! Invalid Talvex file."),
+        Require(grid, "East", "GridRecord includes no East node! Invalid Talvex file."),
+        Require(grid, "Elevation", "GridRecord includes no Elevation node! Invalid Talvex file.")};
+    std::unique_ptr<CVornLine> lines[3] = {NewLine(kHandler), NewLine(kHandler), NewLine(kHandler)};
+    OutputNameAndCode(name, code, list);
+    for (int i = 0; i < 3; ++i) {
+      if (IsEmpty(coordinates[i])) continue;
+      double value = ConvertDistance(vorn::ReadNumber(coordinates[i]->text));
+      Append(lines[i], 37 + i, Format("%.3f", value), list);
+    }
+  }
+
+  if (CXmlNode* circle = element->FindChild("Circle")) {
+    CXmlNode* stationId =
+        Require(element, "StationID",
+                "PointRecord (with observations) includes no StationID node! Invalid Talvex file.");
+    // Observations from any other station than the current one are not ours.
+    if (vorn::ReadHexId(stationId->text, vorn::kPointIdLimit) != currentStationId) return 0;
+
+    // A new station's scale-factor line goes before its first observation
+    // that is not a backsight.
+    if (stationSet == 1 && classification->text != "BackSight") {
+      if (OutputScaleFactor(kHandler, list)) stationSet = 0;
+    }
+
+    CXmlNode* horizontal =
+        Require(circle, "HorizontalCircle",
+                "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
+    CXmlNode* vertical =
+        Require(circle, "VerticalCircle",
+                "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
+    CXmlNode* distance = Require(circle, "EDMDistance",
+                                 "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
+    CXmlNode* faceNode =
+        Require(circle, "Face", "CircleRecord includes no Face node! Invalid Talvex file.");
+
+    int face;
+    if (faceNode->text == "Face1") {
+      face = 1;
+    } else if (faceNode->text == "Face2") {
+      face = 2;
+    } else {
+      face = vorn::ReadNumber(vertical->text) < 180 ? 1 : 2;
+    }
+
+    OutputTargetDetailsIfChanged(element->FindChild("TargetID"), list);
+    std::unique_ptr<CVornLine> horizontalLine = NewLine(kHandler);
+    std::unique_ptr<CVornLine> verticalLine = NewLine(kHandler);
+    std::unique_ptr<CVornLine> distanceLine = NewLine(kHandler);
+    OutputNameAndCode(name, code, list);
+    OutputTargetHeight(element->FindChild("TargetHeight"), list);
+
+    if (!IsEmpty(horizontal)) {
+      double angle = NormalizeAngle(vorn::ReadNumber(horizontal->text) + orientationCorrection);
+      Append(horizontalLine, face == 1 ? 7 : 17, Format("%.5f", ConvertAngle(angle, 1)), list);
+    }
+    if (!IsEmpty(vertical)) {
+      double angle = ConvertAngle(vorn::ReadNumber(vertical->text), 1);
+      Append(verticalLine, face == 1 ? 8 : 18, Format("%.5f", angle), list);
+    }
+    if (!IsEmpty(distance)) {
+      double slope = ConvertDistance(vorn::ReadNumber(distance->text) * scaleFactor);
+      Append(distanceLine, 9, Format("%.3f", slope), list);
+    }
+  }
+
+  if (classification->text == "Stakeout") {
+    CXmlNode* deltas = element->FindChild("GridDeltas");
+    if (deltas == nullptr) return 1;
+    CXmlNode* values[3] = {deltas->FindChild("deltaNorth"), deltas->FindChild("deltaEast"),
+                           deltas->FindChild("deltaElevation")};
+    if (values[0] == nullptr || values[1] == nullptr || values[2] == nullptr) return 1;
+    std::unique_ptr<CVornLine> lines[3] = {NewLine(kHandler), NewLine(kHandler), NewLine(kHandler)};
+    for (int i = 0; i < 3; ++i) {
+      if (IsEmpty(values[i])) continue;
+      double value = ConvertDistance(vorn::ReadNumber(values[i]->text));
+      Append(lines[i], 40 + i, Format("%.3f", value), list);
+    }
+  }
+  return 1;
+}
+
+int CVornConverter::OutputNameAndCode(CXmlNode* name, CXmlNode* code, CVornLineList& list) {
+  std::unique_ptr<CVornLine> nameLine = NewLine("OutputNameAndCode");
+  std::unique_ptr<CVornLine> codeLine = NewLine("OutputNameAndCode");
+  Append(nameLine, 5, name->text, list);
+  if (!IsEmpty(code)) Append(codeLine, 4, code->text, list);
+  return 1;
+}
+
+int CVornConverter::OutputTargetDetailsIfChanged(CXmlNode* targetId, CVornLineList& list) {
+  if (targetId == nullptr) return 0;
+  CTarget target;
+  if (!targets.FindById(vorn::ReadHexId(targetId->text, vorn::kPointIdLimit), target)) return 0;
+  // The prism constant is written only when it changes.
+  if (target.GetPrismConstant() == currentPrismConstant) return 0;
+  std::unique_ptr<CVornLine> line = NewLine("OutputTargetDetailsIfChanged");
+  currentPrismConstant = target.GetPrismConstant();
+  Append(line, 33, Format("%.3f", ConvertDistance(currentPrismConstant)), list);
+  return 1;
+}
+
+int CVornConverter::OutputTargetHeight(CXmlNode* targetHeight, CVornLineList& list) {
+  if (targetHeight == nullptr || IsEmpty(targetHeight)) return 0;
+  std::unique_ptr<CVornLine> line = NewLine("OutputTargetDetailsIfChanged");
+  Append(line, 6, Format("%.3f", ConvertDistance(vorn::ReadNumber(targetHeight->text))), list);
+  return 1;
+}

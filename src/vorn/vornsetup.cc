@@ -1,0 +1,166 @@
+// The records that set up the survey context: targets, atmospheres (with the
+// refraction lines), station setups and back bearings.
+#include <cmath>
+#include <new>
+
+#include "text/format.h"
+#include "vorn/vornconverter.h"
+#include "vorn/vornfields.h"
+
+namespace {
+
+bool HasText(const CXmlNode* node) {
+  return node != nullptr && node->text.GetLength() > 0;
+}
+
+// The scanf number of an optional child, or `fallback` without one.
+double OptionalNumber(const CXmlNode* node, double fallback) {
+  return node == nullptr ? fallback : vorn::ScanNumber(node->text, fallback);
+}
+
+}  // namespace
+
+int CVornConverter::HandleTargetRecord(CXmlNode* element, CVornLineList& list) {
+  (void)list;
+  CXmlAttr* id = element->FindAttribute("ID");
+  if (id == nullptr) throw Str("TargetRecord includes no ID attribute! Invalid Talvex file.");
+  CXmlNode* constant = element->FindChild("PrismConstant");
+  CXmlNode* offset = element->FindChild("PrismOffset");
+  if (constant == nullptr && offset == nullptr) return 0;
+
+  std::unique_ptr<CTarget> target(new (std::nothrow) CTarget);
+  if (!target) throw Str("Not enough memory! (HandleTargetRecord failed to create CTarget object)");
+  target->Set(vorn::ReadHexId(id->value, vorn::kRecordLimit), OptionalNumber(constant, 0.0),
+              OptionalNumber(offset, 0.0));
+  targets.AddTail(target.release());
+  return 1;
+}
+
+int CVornConverter::HandleAtmosphereRecord(CXmlNode* element, CVornLineList& list) {
+  CXmlAttr* id = element->FindAttribute("ID");
+  if (id == nullptr) throw Str("AtmosphereRecord includes no ID attribute! Invalid Talvex file.");
+
+  CXmlNode* temperature = element->FindChild("Temperature");
+  CXmlNode* pressure = element->FindChild("Pressure");
+  CXmlNode* ppm = element->FindChild("PPM");
+  if (HasText(temperature) || HasText(pressure) || HasText(ppm)) {
+    std::unique_ptr<CAtmosRec> record(new (std::nothrow) CAtmosRec);
+    if (!record) {
+      throw Str("Not enough memory! (HandleAtmosphereRecord failed to create CAtmosRec object)");
+    }
+    record->Set(
+        vorn::ReadHexId(id->value, vorn::kRecordLimit),
+        HasText(temperature) ? vorn::ScanNumber(temperature->text, vorn::NoValue) : vorn::NoValue,
+        HasText(pressure) ? vorn::ScanNumber(pressure->text, vorn::NoValue) : vorn::NoValue,
+        HasText(ppm) ? vorn::ScanNumber(ppm->text, vorn::NoValue) : vorn::NoValue);
+    atmospheres.AddTail(record.release());
+  }
+
+  // Refraction lines are written only when the coefficient really changes.
+  CXmlNode* refraction = element->FindChild("Refraction");
+  if (!HasText(refraction)) return 1;
+  double coefficient = vorn::ReadNumber(refraction->text);
+  if (lastRefraction != vorn::NoValue && !(std::fabs(coefficient - lastRefraction) > 0.0001)) {
+    return 1;
+  }
+  std::unique_ptr<CVornLine> radiusLine = NewLine("HandleAtmosphereRecord");
+  std::unique_ptr<CVornLine> refractionLine = NewLine("HandleAtmosphereRecord");
+  lastRefraction = coefficient;
+  Append(radiusLine, 58, Format("%.3f", earthRadius), list);
+  Append(refractionLine, 59, Format("%.3f", coefficient), list);
+  return 1;
+}
+
+int CVornConverter::HandleStationRecord(CXmlNode* element, CVornLineList& list) {
+  CXmlAttr* idAttribute = element->FindAttribute("ID");
+  if (idAttribute == nullptr) {
+    throw Str("StationRecord includes no ID attribute! Invalid Talvex file.");
+  }
+  CXmlNode* name = element->FindChild("StationName");
+  if (name == nullptr) throw Str("StationRecord includes no name node! Invalid Talvex file.");
+  uint32_t id = vorn::ReadHexId(idAttribute->value, vorn::kRecordLimit);
+
+  CXmlNode* heightNode = element->FindChild("TheodoliteHeight");
+  double height = OptionalNumber(heightNode, 0.0);
+  double factor = OptionalNumber(element->FindChild("ScaleFactor"), 0.0);
+  // A setup with no backsight measurements is not converted at all.
+  CXmlNode* backsights = element->FindChild("NumberOfBacksightMeasurements");
+  if (backsights != nullptr && vorn::ScanCount(backsights->text) == 0) return 0;
+
+  CAtmosRec atmosphere;
+  CXmlNode* atmosphereId = element->FindChild("AtmosphereID");
+  if (atmosphereId != nullptr &&
+      atmospheres.FindById(vorn::ReadHexId(atmosphereId->text, vorn::kRecordLimit), atmosphere)) {
+    std::unique_ptr<CVornLine> lines[3] = {NewLine("HandleStationRecord"),
+                                           NewLine("HandleStationRecord"),
+                                           NewLine("HandleStationRecord")};
+    if (atmosphere.GetTemperature() != vorn::NoValue) {
+      Append(lines[0], 56, Format("%.1f", ConvertTemperature(atmosphere.GetTemperature())), list);
+    }
+    if (atmosphere.GetPressure() != vorn::NoValue) {
+      const char* format = pressureUnits == vorn::kInchesOfMercury ? "%.2f" : "%.1f";
+      Append(lines[1], 74, Format(format, ConvertPressure(atmosphere.GetPressure())), list);
+    }
+    if (atmosphere.GetPpm() != vorn::NoValue) {
+      Append(lines[2], 30, Format("%.0f", atmosphere.GetPpm()), list);
+    }
+  }
+
+  std::unique_ptr<CStation> station(new (std::nothrow) CStation);
+  if (!station) {
+    throw Str("Not enough memory! (HandleStationRecord failed to create CStation object)");
+  }
+  station->Assign(id, name->text, height, factor, 0.0);
+  stations.AddTail(station.release());
+
+  std::unique_ptr<CVornLine> nameLine = NewLine("HandleStationRecord");
+  std::unique_ptr<CVornLine> heightLine = NewLine("HandleStationRecord");
+  Append(nameLine, 2, name->text, list);
+  if (HasText(heightNode)) Append(heightLine, 3, Format("%.3f", ConvertDistance(height)), list);
+
+  // The station's own scale factor applies from its scale-factor line on.
+  scaleFactor = 1.0;
+  stationSet = 1;
+  currentStationId = id;
+  return 1;
+}
+
+int CVornConverter::HandleBackBearingRecord(CXmlNode* element, CVornLineList& list) {
+  CXmlNode* backSight = element->FindChild("BackSight");
+  if (backSight == nullptr) {
+    throw Str("BackBearingRecord includes no BackSight point name! Invalid Talvex file.");
+  }
+  if (!HasText(backSight)) return 0;
+  CXmlNode* stationName = element->FindChild("Station");
+  if (stationName == nullptr) return 0;
+  // A back bearing of another setup than the current one is not ours.
+  CStation station;
+  if (!stations.FindById(currentStationId, station)) return 0;
+  if (station.GetName() != stationName->text.GetChars()) return 0;
+
+  std::unique_ptr<CVornLine> backSightLine = NewLine("HandleBackBearingRecord");
+  std::unique_ptr<CVornLine> bearingLine = NewLine("HandleBackBearingRecord");
+  Append(backSightLine, 62, backSight->text, list);
+
+  // The bearing as the circle showed it, from face 2 when face 1 is empty.
+  double bearing = 0.0;
+  CXmlNode* face1 = element->FindChild("Face1HorizontalCircle");
+  CXmlNode* face2 = element->FindChild("Face2HorizontalCircle");
+  if (HasText(face1)) {
+    bearing = vorn::ReadNumber(face1->text);
+  } else if (face1 != nullptr && HasText(face2)) {
+    bearing = NormalizeAngle(vorn::ReadNumber(face2->text) + 180);
+  }
+
+  // A backsight whose azimuth was given from this station orients the
+  // setup: its correction applies to the following horizontal circles.
+  orientationCorrection = 0.0;
+  CAzimuthRec azimuth;
+  if (azimuths.Find(stationName->text, backSight->text, azimuth)) {
+    CXmlNode* correction = element->FindChild("OrientationCorrection");
+    if (HasText(correction)) orientationCorrection = vorn::ReadNumber(correction->text);
+    bearing = azimuth.GetAzimuth();
+  }
+  Append(bearingLine, 21, Format("%.5f", ConvertAngle(bearing, 1)), list);
+  return 1;
+}

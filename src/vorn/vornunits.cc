@@ -1,0 +1,83 @@
+#include "vorn/vornunits.h"
+
+#include <cmath>
+
+namespace vorn {
+
+namespace {
+
+// Both kinds of feet use this one factor in Vorn files.
+constexpr double kFeetPerMetre = 3.28083333333;
+constexpr double kMillimetresOfMercuryPerMillibar = 0.7500617;
+
+double PackDegreesMinutesSeconds(double value, int secondDecimals) {
+  double degrees = std::floor(value);
+  double minutesExact = (value - degrees) * 60;
+  double minutes = std::floor(minutesExact);
+  double secondsExact = (minutesExact - minutes) * 60;
+  double scale = std::pow(10.0, secondDecimals);
+  double seconds = std::floor(secondsExact * scale + 0.5) / scale;
+  if (seconds >= 60) {
+    seconds = 0;
+    minutes += 1;
+    if (minutes >= 60) {
+      minutes = 0;
+      degrees += 1;
+      if (degrees >= 360) degrees = 0;
+    }
+  }
+  return minutes / 100 + degrees + seconds / 10000;
+}
+
+}  // namespace
+
+double NormalizeAngle(double degrees) {
+  if (!std::isfinite(degrees)) return degrees;
+  // The same result as taking off or adding whole turns one at a time, in
+  // one step, so a huge reading costs no more than a small one.
+  if (degrees > 360) {
+    double rest = std::fmod(degrees, 360.0);
+    return rest == 0 ? 360.0 : rest;
+  }
+  if (degrees < 0) {
+    double rest = std::fmod(degrees, 360.0);
+    return rest == 0 ? 0.0 : rest + 360.0;
+  }
+  return degrees == 0 ? 0.0 : degrees;  // no negative zero
+}
+
+double ConvertDistance(double metres, int distanceUnits) {
+  if (metres == NoValue) return metres;
+  if (distanceUnits == kInternationalFeet || distanceUnits == kUSSurveyFeet) {
+    return metres * kFeetPerMetre;
+  }
+  return metres;
+}
+
+double ConvertTemperature(double celsius, int temperatureUnits) {
+  if (temperatureUnits == kCelsius || celsius == NoValue) return celsius;
+  return celsius * 9 / 5 + 32;
+}
+
+double ConvertPressure(double millibar, int pressureUnits) {
+  if (millibar == NoValue) return millibar;
+  if (pressureUnits == kMillimetresOfMercury) return millibar * kMillimetresOfMercuryPerMillibar;
+  if (pressureUnits == kInchesOfMercury) return millibar * kMillimetresOfMercuryPerMillibar / 25.4;
+  return millibar;
+}
+
+double ConvertAngle(double degrees, int secondDecimals, int angleUnits) {
+  if (degrees == NoValue) return degrees;
+  switch (angleUnits) {
+    case kGons:
+      return degrees * 400 / 360;
+    case kDegreesMinutesSeconds:
+      return PackDegreesMinutesSeconds(degrees, secondDecimals);
+    case kMils:
+      return degrees * 6400 / 360;
+    default:
+      return degrees;
+  }
+}
+
+}  // namespace vorn

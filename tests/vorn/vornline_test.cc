@@ -1,0 +1,58 @@
+#include "vorn/vornline.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+std::string Rendered(int32_t label, const Str& text) {
+  CVornLine line;
+  line.SetLine(label, text);
+  char buffer[CVornLine::kMaxRendered];
+  return std::string(buffer, line.Render(buffer));
+}
+
+TEST(VornLineTest, StartsEmpty) {
+  CVornLine line;
+  EXPECT_EQ(line.GetLabel(), 0);
+  EXPECT_STREQ(line.GetText(), "");
+  EXPECT_EQ(line.GetNext(), nullptr);
+  EXPECT_EQ(line.GetPrev(), nullptr);
+  EXPECT_EQ(line.Write(nullptr), 0);
+}
+
+TEST(VornLineTest, Layout) {
+  const std::string hundred(100, 'x');
+  struct Case {
+    int32_t label;
+    std::string text;
+    std::string bytes;
+  } cases[] = {
+      {50, "JOB1", "50=JOB1\r\n"},
+      {52, "", "52=\r\n"},
+      {0, "Sf:1.000000", "0=Sf:1.000000\r\n"},
+      {5, " a=b ", "5= a=b \r\n"},  // written unchanged
+      {7, hundred, "7=" + hundred + "\r\n"},
+      {7, hundred + "yz", "7=" + hundred + "\r\n"},  // cut to the field
+      {-12, "n", "-12=n\r\n"},
+      {INT_MIN, "", "-2147483648=\r\n"},
+      {INT_MAX, "", "2147483647=\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Rendered(c.label, c.text.c_str()), c.bytes) << c.label;
+  }
+}
+
+TEST(VornLineTest, SetLineReplacesTheWholeText) {
+  CVornLine line;
+  line.SetLine(5, "LONGER NAME");
+  line.SetLine(4, "AB");
+  EXPECT_EQ(line.GetLabel(), 4);
+  EXPECT_STREQ(line.GetText(), "AB");
+  char buffer[CVornLine::kMaxRendered];
+  EXPECT_EQ(std::string(buffer, line.Render(buffer)), "4=AB\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "vorn/vornlinelist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/testfiles.h"
+
+namespace {
+
+CVornLine* NewLine(int32_t label, const char* text) {
+  CVornLine* line = new CVornLine;
+  line->SetLine(label, text);
+  return line;
+}
+
+TEST(VornLineListTest, KeepsTheOrderOfAddTailAndWritesIt) {
+  CVornLineList list;
+  EXPECT_EQ(list.AddTail(NewLine(50, "JOB1")), 1);
+  list.AddTail(NewLine(23, "1113"));
+  list.AddTail(NewLine(0, "a=b"));
+  const CVornLine* first = list.GetFirst();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetPrev(), nullptr);
+  EXPECT_EQ(first->GetNext()->GetPrev(), first);
+  EXPECT_EQ(list.GetLast()->GetLabel(), 0);
+  EXPECT_EQ(list.GetLast()->GetNext(), nullptr);
+
+  ScratchDir dir;
+  std::string path = dir / "out.vorn";
+  EXPECT_EQ(list.WriteFile(path.c_str()), 1);
+  EXPECT_EQ(ReadFile(path), "50=JOB1\r\n23=1113\r\n0=a=b\r\n");
+
+  // The lines stay until RemoveAll; writing again replaces the file.
+  list.AddTail(NewLine(52, ""));
+  EXPECT_EQ(list.WriteFile(path.c_str()), 1);
+  EXPECT_EQ(ReadFile(path), "50=JOB1\r\n23=1113\r\n0=a=b\r\n52=\r\n");
+
+  EXPECT_EQ(list.RemoveAll(), 1);
+  EXPECT_EQ(list.GetFirst(), nullptr);
+  EXPECT_EQ(list.GetLast(), nullptr);
+  list.AddTail(NewLine(2, "S1"));
+  EXPECT_EQ(list.GetFirst(), list.GetLast());
+}
+
+TEST(VornLineListTest, EmptyListWritesAnEmptyFile) {
+  ScratchDir dir;
+  std::string path = dir / "empty.vorn";
+  WriteFile(path, "old contents");
+  CVornLineList list;
+  EXPECT_EQ(list.WriteFile(path.c_str()), 1);
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST(VornLineListTest, UnwritablePathThrowsAndLeavesNoFile) {
+  ScratchDir dir;
+  std::string path = dir / "missing/out.vorn";
+  CVornLineList list;
+  list.AddTail(NewLine(50, "JOB1"));
+  try {
+    list.WriteFile(path.c_str());
+    FAIL() << "no error";
+  } catch (const Str& message) {
+    EXPECT_EQ(std::string(message.GetChars()), "cannot write the file " + path);
+  }
+  EXPECT_FALSE(FileExists(path));
+}
+
+}  // namespace

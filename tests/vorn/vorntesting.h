@@ -1,0 +1,69 @@
+// Helpers of the Vorn tests: build a document from XML text, convert it
+// with a fresh converter, and look at the lines as "label=text" strings.
+#ifndef TALVEX_TESTS_VORN_VORNTESTING_H_
+#define TALVEX_TESTS_VORN_VORNTESTING_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text/strarray.h"
+#include "vorn/vornconverter.h"
+#include "vorn/vornlinelist.h"
+#include "xml/xmlparser.h"
+
+namespace vorntest {
+
+using Lines = std::vector<std::string>;
+
+inline std::unique_ptr<CXmlNode> Parse(const std::string& xml) {
+  StrArray pieces;
+  size_t start = 0;
+  while (start < xml.size()) {
+    size_t end = xml.find('\n', start);
+    end = end == std::string::npos ? xml.size() : end + 1;
+    pieces.Add(xml.substr(start, end - start).c_str());
+    start = end;
+  }
+  return std::unique_ptr<CXmlNode>(ParseXml(pieces));
+}
+
+// A job with the given display settings and field-book records.
+inline std::string Job(const std::string& records, const std::string& settings = "") {
+  return "<?xml version=\"1.0\"?>\n<JOBFile jobName=\"J\">\n<Environment><DisplaySettings>" +
+         settings + "</DisplaySettings></Environment>\n<FieldBook>\n" + records +
+         "\n</FieldBook>\n</JOBFile>\n";
+}
+
+inline Lines Render(const CVornLineList& list) {
+  Lines lines;
+  for (const CVornLine* line = list.GetFirst(); line != nullptr; line = line->GetNext()) {
+    lines.push_back(std::to_string(line->GetLabel()) + "=" + line->GetText());
+  }
+  return lines;
+}
+
+// The lines of a whole conversion; a thrown message comes back as the one
+// line "error: <message>".
+inline Lines Convert(const std::string& xml) {
+  std::unique_ptr<CXmlNode> root = Parse(xml);
+  CVornLineList list;
+  CVornConverter converter;
+  try {
+    converter.Convert(root.get(), list);
+  } catch (const Str& message) {
+    return Lines{std::string("error: ") + message.GetChars()};
+  }
+  return Render(list);
+}
+
+// The lines of a job's field book, without the job name and units lines.
+inline Lines ConvertRecords(const std::string& records, const std::string& settings = "") {
+  Lines lines = Convert(Job(records, settings));
+  if (lines.size() >= 2 && lines[0] == "50=J") lines.erase(lines.begin(), lines.begin() + 2);
+  return lines;
+}
+
+}  // namespace vorntest
+
+#endif  // TALVEX_TESTS_VORN_VORNTESTING_H_
