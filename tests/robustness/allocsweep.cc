@@ -1,0 +1,170 @@
+// The failed-allocation sweep: converts a job once to count the allocations
+// a run makes, then once more for every n, with the n-th allocation failing
+// (alone, and from then on). Every run must end either exactly like the
+// undisturbed run or with result 1, a "Not enough memory!" message and no
+// output file; it must release everything it allocated and leave no
+// temporary file. Built as a program of its own, since it replaces the
+// global operator new.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "robustness/failingnew.h"
+#include "support/testfiles.h"
+#include "talvex2q7conv.h"
+
+namespace {
+
+using failing_new::Mode;
+using ConvertFunction = int (*)(const char*, const char*, int, char*, int);
+
+struct Outcome {
+  int result = -1;
+  std::string message;
+  std::string output;  // the output file, when one exists
+  bool has_output = false;
+  int64_t leaked = 0;  // allocations the run made and did not release
+};
+
+struct SweepCase {
+  const char* name;
+  ConvertFunction convert;
+  const char* format;
+  std::string (*make_input)();
+};
+
+void PrintTo(const SweepCase& c, std::ostream* os) {
+  *os << c.format << " " << c.name;
+}
+
+std::string ExampleJob() {
+  return ReadFile(SourcePath("examples/job.xml"));
+}
+
+// The example job cut off two thirds of the way: a syntax error after
+// most of the tree was built.
+std::string TruncatedJob() {
+  std::string job = ExampleJob();
+  return job.substr(0, job.size() * 2 / 3);
+}
+
+// A whole tree without its Environment: the converter rejects it.
+std::string JobWithoutEnvironment() {
+  std::string job = ExampleJob();
+  size_t start = job.find("<Environment>");
+  size_t end = job.find("</Environment>");
+  if (start == std::string::npos || end == std::string::npos) return job;
+  return job.erase(start, end + strlen("</Environment>") - start);
+}
+
+// Runs one conversion, with allocations failing as armed and the console
+// line sent to /dev/null. Returns the number of allocations in *count.
+Outcome RunOnce(ConvertFunction convert, const std::string& input, const std::string& output,
+                uint64_t fail_at, Mode mode, uint64_t* count = nullptr) {
+  Outcome outcome;
+  char error[1024];
+  fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  int null_fd = open("/dev/null", O_WRONLY);
+  dup2(null_fd, STDOUT_FILENO);
+  int64_t live = failing_new::LiveAllocations();
+  failing_new::Arm(fail_at, mode);
+  outcome.result = convert(input.c_str(), output.c_str(), 0, error, sizeof error);
+  uint64_t counted = failing_new::Disarm();
+  outcome.leaked = failing_new::LiveAllocations() - live;
+  if (count != nullptr) *count = counted;
+  fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  close(null_fd);
+  if (outcome.result == 1) outcome.message = error;
+  outcome.has_output = FileExists(output);
+  if (outcome.has_output) outcome.output = ReadFile(output);
+  return outcome;
+}
+
+bool IsOutOfMemoryMessage(const std::string& message) {
+  static const std::regex kForm(
+      "Not enough memory!( \\([A-Za-z0-9]+ failed to create C[A-Za-z0-9]+ object\\))?");
+  return std::regex_match(message, kForm);
+}
+
+class AllocationSweep : public testing::TestWithParam<SweepCase> {};
+
+TEST_P(AllocationSweep, EveryFailedAllocationIsReportedAndReleased) {
+  const SweepCase& c = GetParam();
+  ScratchDir in_dir;
+  ScratchDir out_dir;
+  std::string input = in_dir / "job.xml";
+  std::string output = out_dir / "job.out";
+  std::string job = c.make_input();
+  WriteFile(input, job);
+
+  uint64_t total = 0;
+  Outcome expected = RunOnce(c.convert, input, output, 0, Mode::kOnce, &total);
+  ASSERT_EQ(expected.leaked, 0) << "the undisturbed run leaks";
+  ASSERT_GT(total, 0u);
+  std::cout << "[ sweep    ] " << c.format << ", " << c.name << ": " << total
+            << " allocations; undisturbed result " << expected.result << "\n";
+  RecordProperty("allocations", static_cast<int>(total));
+
+  std::set<std::string> messages;
+  for (Mode mode : {Mode::kOnce, Mode::kFromThenOn}) {
+    int succeeded = 0;
+    for (uint64_t n = 1; n <= total; ++n) {
+      remove(output.c_str());
+      Outcome got = RunOnce(c.convert, input, output, n, mode);
+      std::string where = std::string(mode == Mode::kOnce ? "only" : "from") + " allocation " +
+                          std::to_string(n) + " of " + std::to_string(total) + " failing";
+      ASSERT_EQ(got.leaked, 0) << "leak with " << where;
+      std::vector<std::string> left = ReadDirectory(out_dir.path());
+      if (got.result == 1 && IsOutOfMemoryMessage(got.message)) {
+        messages.insert(got.message);
+        ASSERT_FALSE(got.has_output) << where;
+        ASSERT_TRUE(left.empty()) << "a file was left behind with " << where;
+      } else {
+        // The failure was absorbed: the run must then be exactly the
+        // undisturbed one.
+        ASSERT_EQ(got.result, expected.result) << where << ": " << got.message;
+        ASSERT_EQ(got.message, expected.message) << where;
+        ASSERT_EQ(got.has_output, expected.has_output) << where;
+        ASSERT_TRUE(got.output == expected.output) << "different output with " << where;
+        ASSERT_EQ(left.size(), expected.has_output ? 1u : 0u) << where;
+        ++succeeded;
+      }
+      ASSERT_EQ(ReadFile(input), job) << "the input was changed with " << where;
+    }
+    std::cout << "[ sweep    ]   " << (mode == Mode::kOnce ? "one failure" : "failing on") << ": "
+              << succeeded << " of " << total << " runs absorbed it\n";
+  }
+  for (const std::string& message : messages) std::cout << "[ sweep    ]   " << message << "\n";
+
+  // Past the last allocation nothing fails.
+  remove(output.c_str());
+  Outcome last = RunOnce(c.convert, input, output, total + 1, Mode::kFromThenOn);
+  EXPECT_EQ(last.result, expected.result);
+  EXPECT_EQ(last.message, expected.message);
+  EXPECT_TRUE(last.output == expected.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, AllocationSweep,
+    testing::Values(SweepCase{"ExampleJob", Talvex2Q7ConvertFile, "Q7", ExampleJob},
+                    SweepCase{"ExampleJob", Talvex2VornConvertFile, "Vorn", ExampleJob},
+                    SweepCase{"TruncatedJob", Talvex2Q7ConvertFile, "Q7", TruncatedJob},
+                    SweepCase{"TruncatedJob", Talvex2VornConvertFile, "Vorn", TruncatedJob},
+                    SweepCase{"NoEnvironment", Talvex2Q7ConvertFile, "Q7", JobWithoutEnvironment},
+                    SweepCase{"NoEnvironment", Talvex2VornConvertFile, "Vorn",
+                              JobWithoutEnvironment}),
+    [](const testing::TestParamInfo<SweepCase>& param_info) {
+      return std::string(param_info.param.format) + param_info.param.name;
+    });
+
+}  // namespace
