@@ -36,6 +36,7 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDE
   set(TALVEX_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
 else()
   file(RELATIVE_PATH TALVEX_PC_UP /prefix/${TALVEX_PC_DIR} /prefix)
+  string(REGEX REPLACE "/$" "" TALVEX_PC_UP "${TALVEX_PC_UP}")
   set(TALVEX_PC_PREFIX "\${pcfiledir}/${TALVEX_PC_UP}")
 endif()
 configure_file(cmake/talvex2q7conv.pc.in ${CMAKE_CURRENT_BINARY_DIR}/talvex2q7conv.pc @ONLY)

@@ -151,6 +151,24 @@ TEST_F(DllHost, SixExportsInPairsAtOneAddress) {
   EXPECT_NE(Export("TalvexGetVersion"), nullptr);
 }
 
+// The library's own version resource, for the file's properties; the
+// version query never reads it (see VersionOfAHostWithoutVersionResource).
+TEST_F(DllHost, LibraryCarriesItsVersion) {
+  char path[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameA(Library(), path, MAX_PATH), 0u);
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSizeA(path, &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<char> block(size);
+  ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, block.data()));
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &length));
+  EXPECT_EQ(info->dwFileVersionMS,
+            static_cast<DWORD>(MAKELONG(TALVEX_VERSION_MINOR, TALVEX_VERSION_MAJOR)));
+  EXPECT_EQ(info->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, TALVEX_VERSION_PATCH)));
+}
+
 TEST_F(DllHost, EveryEntryKeepsTheStandardCallingConvention) {
   char error[64];
   char version[TALVEX_VERSION_TEXT_SIZE], comment[TALVEX_COMMENT_TEXT_SIZE];
