@@ -1,6 +1,7 @@
 #include "numbers_report.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -81,6 +82,23 @@ std::string NumbersReport(const std::vector<std::string>& texts) {
   for (double value : awkward) {
     report += "value\n";
     ReportDouble(value, &report);
+  }
+
+  // Negative NaNs among other arguments, with '*' fields, and cut short by
+  // small buffers (the Q7 writer formats into the room it has left).
+  const double nan = -std::numeric_limits<double>::quiet_NaN();
+  report += "mixed\n";
+  report += Format("  [%s|%d|%.3f|%-8.2f|%+e|%5.1f|%%|%c|%08.3f]\n", "CP1", -7, nan, 2.5, nan,
+                   -12.25, 'x', -nan)
+                .GetChars();
+  report +=
+      Format("  [%*.*f|%-*d|%-*.*f|%.*s]\n", 10, 3, nan, 6, 42, -9, 1, nan, 2, "abc").GetChars();
+  for (size_t size : {0, 1, 4, 8, 13, 40}) {
+    char cut[48];
+    memset(cut, '#', sizeof cut);
+    int full = snprintf(cut, size, "%12.4f|%s|%-6.1f", nan, "abc", nan);
+    report += "  size " + std::to_string(size) + ": " + std::to_string(full) + " [" +
+              std::string(cut, sizeof cut) + "]\n";
   }
 
   report += "integers and texts\n";
