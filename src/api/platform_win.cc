@@ -1,5 +1,6 @@
-// The platform layer on Windows: the real message box and the version
-// resource of the host executable.
+// The platform layer on Windows: the real message box, file identity and
+// deletion through the Win32 file API, and the version resource of the host
+// executable.
 #ifdef _WIN32
 
 #include <windows.h>

@@ -23,7 +23,7 @@ namespace {
 enum class ArgKind { kNone, kInt, kLongLong, kPointer, kDouble, kLongDouble };
 
 // One conversion of a format: "%" flags width precision modifier conversion.
-struct Spec {
+struct Conversion {
   const char* flags = nullptr;  // behind the '%'
   const char* flags_end = nullptr;
   const char* modifier = nullptr;  // the length modifier, then the conversion
@@ -53,30 +53,30 @@ int ReadNumber(const char** p) {
 
 // Parses the conversion whose '%' is at `percent`. False for a conversion
 // this walker does not know: the call then goes to MinGW unchanged.
-bool ParseSpec(const char* percent, Spec* spec) {
+bool ParseConversion(const char* percent, Conversion* conv) {
   const char* p = percent + 1;
-  spec->flags = p;
+  conv->flags = p;
   for (; IsFlag(*p); ++p) {
-    if (*p == '-') spec->left = true;
+    if (*p == '-') conv->left = true;
   }
-  spec->flags_end = p;
+  conv->flags_end = p;
   if (*p == '*') {
-    spec->has_width = spec->star_width = true;
+    conv->has_width = conv->star_width = true;
     ++p;
   } else if (IsDigit(*p)) {
-    spec->has_width = true;
-    spec->width = ReadNumber(&p);
+    conv->has_width = true;
+    conv->width = ReadNumber(&p);
   }
   if (*p == '.') {
-    spec->has_precision = true;
+    conv->has_precision = true;
     if (*++p == '*') {
-      spec->star_precision = true;
+      conv->star_precision = true;
       ++p;
     } else {
-      spec->precision = ReadNumber(&p);
+      conv->precision = ReadNumber(&p);
     }
   }
-  spec->modifier = p;
+  conv->modifier = p;
   bool wide = false, long_double = false;
   if (p[0] == 'h') {
     p += p[1] == 'h' ? 2 : 1;
@@ -103,12 +103,12 @@ bool ParseSpec(const char* percent, Spec* spec) {
     case 'x':
     case 'X':
     case 'c':
-      spec->kind = wide ? ArgKind::kLongLong : ArgKind::kInt;
+      conv->kind = wide ? ArgKind::kLongLong : ArgKind::kInt;
       break;
     case 's':
     case 'p':
     case 'n':
-      spec->kind = ArgKind::kPointer;
+      conv->kind = ArgKind::kPointer;
       break;
     case 'f':
     case 'F':
@@ -118,15 +118,15 @@ bool ParseSpec(const char* percent, Spec* spec) {
     case 'G':
     case 'a':
     case 'A':
-      spec->kind = long_double ? ArgKind::kLongDouble : ArgKind::kDouble;
+      conv->kind = long_double ? ArgKind::kLongDouble : ArgKind::kDouble;
       break;
     case '%':
-      spec->kind = ArgKind::kNone;
+      conv->kind = ArgKind::kNone;
       break;
     default:
       return false;
   }
-  spec->end = p + 1;
+  conv->end = p + 1;
   return true;
 }
 
@@ -139,17 +139,17 @@ struct Arg {
   long double ld = 0;
 };
 
-// Takes the '*' fields and the argument of `spec` from `args`.
-void TakeArgs(Spec* spec, va_list* args, Arg* arg) {
-  if (spec->star_width) {
-    spec->width = va_arg(*args, int);
-    if (spec->width < 0) spec->left = true, spec->width = -spec->width;
+// Takes the '*' fields and the argument of `conv` from `args`.
+void TakeArgs(Conversion* conv, va_list* args, Arg* arg) {
+  if (conv->star_width) {
+    conv->width = va_arg(*args, int);
+    if (conv->width < 0) conv->left = true, conv->width = -conv->width;
   }
-  if (spec->star_precision) {
-    spec->precision = va_arg(*args, int);
-    if (spec->precision < 0) spec->has_precision = false;  // as if none was given
+  if (conv->star_precision) {
+    conv->precision = va_arg(*args, int);
+    if (conv->precision < 0) conv->has_precision = false;  // as if none was given
   }
-  switch (spec->kind) {
+  switch (conv->kind) {
     case ArgKind::kInt:
       arg->i = va_arg(*args, int);
       break;
@@ -170,9 +170,9 @@ void TakeArgs(Spec* spec, va_list* args, Arg* arg) {
   }
 }
 
-bool IsNegativeNan(const Spec& spec, const Arg& arg) {
-  if (spec.kind == ArgKind::kDouble) return std::isnan(arg.d) && std::signbit(arg.d);
-  if (spec.kind == ArgKind::kLongDouble) return std::isnan(arg.ld) && std::signbit(arg.ld);
+bool IsNegativeNan(const Conversion& conv, const Arg& arg) {
+  if (conv.kind == ArgKind::kDouble) return std::isnan(arg.d) && std::signbit(arg.d);
+  if (conv.kind == ArgKind::kLongDouble) return std::isnan(arg.ld) && std::signbit(arg.ld);
   return false;
 }
 
@@ -183,15 +183,15 @@ int FindNegativeNan(const char* format, va_list args) {
   va_copy(walk, args);
   int found = 0;
   for (const char* p = strchr(format, '%'); p != nullptr; p = strchr(p, '%')) {
-    Spec spec;
-    if (!ParseSpec(p, &spec)) {
+    Conversion conv;
+    if (!ParseConversion(p, &conv)) {
       found = -1;
       break;
     }
     Arg arg;
-    TakeArgs(&spec, &walk, &arg);
-    if (IsNegativeNan(spec, arg)) found = 1;
-    p = spec.end;
+    TakeArgs(&conv, &walk, &arg);
+    if (IsNegativeNan(conv, arg)) found = 1;
+    p = conv.end;
   }
   va_end(walk);
   return found;
@@ -251,29 +251,29 @@ class Output {
 // Formats one conversion with its '*' fields spelled out. A negative NaN is
 // printed as its positive twin with the '+' flag ("+nan", padded with
 // blanks), whose '+' then becomes the '-'.
-bool FormatOne(const Spec& spec, const Arg& arg, Output* output) {
+bool FormatOne(const Conversion& conv, const Arg& arg, Output* output) {
   char piece[64];
-  if (spec.flags_end - spec.flags > 16) return false;  // leave such oddities to MinGW
+  if (conv.flags_end - conv.flags > 16) return false;  // leave such oddities to MinGW
   size_t n = 0;
-  const bool negative_nan = IsNegativeNan(spec, arg);
+  const bool negative_nan = IsNegativeNan(conv, arg);
   piece[n++] = '%';
-  for (const char* p = spec.flags; p < spec.flags_end; ++p) {
+  for (const char* p = conv.flags; p < conv.flags_end; ++p) {
     if (negative_nan && (*p == '+' || *p == ' ')) continue;
     if (*p != '-') piece[n++] = *p;
   }
-  if (spec.left) piece[n++] = '-';
+  if (conv.left) piece[n++] = '-';
   if (negative_nan) piece[n++] = '+';
-  if (spec.has_width) n += static_cast<size_t>(Real(piece + n, 16, "%d", spec.width));
-  if (spec.has_precision) n += static_cast<size_t>(Real(piece + n, 16, ".%d", spec.precision));
-  size_t tail = static_cast<size_t>(spec.end - spec.modifier);
+  if (conv.has_width) n += static_cast<size_t>(Real(piece + n, 16, "%d", conv.width));
+  if (conv.has_precision) n += static_cast<size_t>(Real(piece + n, 16, ".%d", conv.precision));
+  size_t tail = static_cast<size_t>(conv.end - conv.modifier);
   if (n + tail + 1 > sizeof piece) return false;
-  memcpy(piece + n, spec.modifier, tail);
+  memcpy(piece + n, conv.modifier, tail);
   piece[n + tail] = '\0';
 
   size_t start = output->length();
   size_t written = 0;
   bool ok = false;
-  switch (spec.kind) {
+  switch (conv.kind) {
     case ArgKind::kInt:
       ok = output->Format(piece, arg.i, &written);
       break;
@@ -295,7 +295,7 @@ bool FormatOne(const Spec& spec, const Arg& arg, Output* output) {
       break;
   }
   if (ok && negative_nan && written >= 4)
-    output->Patch(spec.left ? start : start + written - 4, '-');
+    output->Patch(conv.left ? start : start + written - 4, '-');
   return ok;
 }
 
@@ -317,12 +317,12 @@ extern "C" int __wrap___mingw_vsnprintf(char* out, size_t size, const char* form
       break;
     }
     output.Put(p, static_cast<size_t>(percent - p));
-    Spec spec;
-    ParseSpec(percent, &spec);  // known: FindNegativeNan parsed it
+    Conversion conv;
+    ParseConversion(percent, &conv);  // known: FindNegativeNan parsed it
     Arg arg;
-    TakeArgs(&spec, &walk, &arg);
-    ok = FormatOne(spec, arg, &output);
-    p = spec.end;
+    TakeArgs(&conv, &walk, &arg);
+    ok = FormatOne(conv, arg, &output);
+    p = conv.end;
   }
   va_end(walk);
   if (!ok) return __real___mingw_vsnprintf(out, size, format, args);
