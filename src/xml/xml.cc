@@ -1,6 +1,8 @@
 #include "xml/xml.h"
 
-CXmlNode::CXmlNode(const Str& node_name) : name(node_name) { name.Trim(' '); }
+CXmlNode::CXmlNode(const Str& node_name) : name(node_name) {
+  name.Trim(' ');
+}
 
 CXmlNode::~CXmlNode() {
   for (CXmlAttr* attr = firstAttribute; attr != nullptr;) {

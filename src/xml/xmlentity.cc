@@ -67,11 +67,12 @@ const char* DecodeEntity(const char* amp, const char* end, unsigned char* decode
   throw Str("unrecognised ampersand sequence: ") + Text(amp, semicolon + 1);
 }
 
-void CheckEntities(const StrArray& lines) {
-  for (int32_t i = 0; i < lines.GetCount(); ++i) {
-    const Str& line = lines.ElementAt(i);
-    const char* p = line.GetChars();
-    const char* end = p + line.GetLength();
+void CheckEntities(const XmlInput& input) {
+  for (int32_t i = 0; i < input.GetCount(); ++i) {
+    int32_t length = input.Length(i);
+    if (length == 0) continue;
+    const char* p = input.Data(i);
+    const char* end = p + length;
     unsigned char ignored;
     while ((p = static_cast<const char*>(memchr(p, '&', static_cast<size_t>(end - p)))) !=
            nullptr) {

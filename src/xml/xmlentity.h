@@ -4,7 +4,8 @@
 #ifndef TALVEX_XML_XMLENTITY_H_
 #define TALVEX_XML_XMLENTITY_H_
 
-#include "text/strarray.h"
+#include "text/str.h"
+#include "xml/xmlinput.h"
 
 // Decodes the sequence that starts at `amp` (an '&') and runs to the first
 // ';' before `end`, the end of the piece holding it. Stores the byte it
@@ -16,6 +17,6 @@ const char* DecodeEntity(const char* amp, const char* end, unsigned char* decode
 
 // Decodes every ampersand sequence of every piece in order, so that the
 // first bad one in the file is reported before anything else is parsed.
-void CheckEntities(const StrArray& lines);
+void CheckEntities(const XmlInput& input);
 
 #endif  // TALVEX_XML_XMLENTITY_H_

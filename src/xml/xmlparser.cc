@@ -23,7 +23,7 @@ bool SameText(const Str& s, const CXmlToken& token) {
 // allocation at any depth releases it all.
 class XmlParser {
  public:
-  explicit XmlParser(const StrArray& lines) : tokens_(lines) {}
+  explicit XmlParser(const XmlInput& input) : tokens_(input) {}
 
   CXmlNode* Parse() {
     bool empty = false;
@@ -142,15 +142,23 @@ class XmlParser {
   Str value_;  // attribute value being read
 };
 
-}  // namespace
-
-CXmlNode* ParseXml(const StrArray& lines) {
+CXmlNode* Parse(const XmlInput& input) {
   try {
     // Every ampersand sequence of the file is checked before any syntax.
-    CheckEntities(lines);
-    XmlParser parser(lines);
+    CheckEntities(input);
+    XmlParser parser(input);
     return parser.Parse();
   } catch (const Str& message) {
     throw Str("bad XML; ") + message;
   }
+}
+
+}  // namespace
+
+CXmlNode* ParseXml(const StrArray& lines) {
+  return Parse(XmlInput(lines));
+}
+
+CXmlNode* ParseXml(const PieceList& pieces) {
+  return Parse(XmlInput(pieces));
 }

@@ -1,6 +1,5 @@
-// ParseXml: turns the pieces of a Talvex file (a StrArray, one entry per
-// piece the loader read; entry i is line i + 1 in messages) into a document
-// tree.
+// ParseXml: turns the pieces of a Talvex file (one entry per piece the
+// loader read; entry i is line i + 1 in messages) into a document tree.
 //
 // The accepted document is any number of constructs beginning "<?" or "<!"
 // (each skipped up to its first '>'), then one element, then only blanks.
@@ -19,6 +18,9 @@
 #include "text/strarray.h"
 #include "xml/xml.h"
 
+class PieceList;
+
 CXmlNode* ParseXml(const StrArray& lines);
+CXmlNode* ParseXml(const PieceList& pieces);
 
 #endif  // TALVEX_XML_XMLPARSER_H_

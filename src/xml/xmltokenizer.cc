@@ -95,7 +95,7 @@ const char* XmlTokenKindName(XmlTokenType kind) {
   return "an unknown token";
 }
 
-CXmlTokenizer::CXmlTokenizer(const StrArray& lines) : lines_(lines), count_(lines.GetCount()) {
+CXmlTokenizer::CXmlTokenizer(const XmlInput& input) : input_(input), count_(input.GetCount()) {
   if (count_ > 0) LoadPiece();
   Produce(&current_);
 }
@@ -110,9 +110,8 @@ void CXmlTokenizer::ThrowUnexpected() const {
 }
 
 void CXmlTokenizer::LoadPiece() {
-  const Str& piece = lines_.ElementAt(index_);
-  pos_ = piece.GetChars();
-  end_ = pos_ + piece.GetLength();
+  pos_ = input_.Data(index_);
+  end_ = pos_ + input_.Length(index_);
 }
 
 void CXmlTokenizer::Produce(CXmlToken* token) {

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "text/str.h"
-#include "text/strarray.h"
+#include "xml/xmlinput.h"
 
 enum class XmlTokenType : uint8_t {
   Open,        // '<'
@@ -48,7 +48,7 @@ struct CXmlToken {
 class CXmlTokenizer {
  public:
   // The pieces must outlive the tokenizer and stay unchanged.
-  explicit CXmlTokenizer(const StrArray& lines);
+  explicit CXmlTokenizer(const XmlInput& input);
   CXmlTokenizer(const CXmlTokenizer&) = delete;
   CXmlTokenizer& operator=(const CXmlTokenizer&) = delete;
 
@@ -97,7 +97,7 @@ class CXmlTokenizer {
   void Produce(CXmlToken* token);
   void LoadPiece();  // points the scan at piece index_
 
-  const StrArray& lines_;
+  const XmlInput input_;
   const int32_t count_;
   int32_t index_ = 0;  // piece being scanned
   const char* pos_ = nullptr;

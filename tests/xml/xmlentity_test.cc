@@ -65,7 +65,7 @@ TEST(XmlEntityTest, CheckReportsTheFirstBadSequenceInFileOrder) {
   lines.Add("x & y\n");  // its ';' is only on the next line
   lines.Add("z; &bad;\n");
   try {
-    CheckEntities(lines);
+    CheckEntities(XmlInput(lines));
     FAIL() << "nothing thrown";
   } catch (const Str& message) {
     EXPECT_STREQ(message.GetChars(), "ampersand sequence needs semicolon: & y\n");
@@ -75,9 +75,9 @@ TEST(XmlEntityTest, CheckReportsTheFirstBadSequenceInFileOrder) {
   good.Add("&lt;&#x41;&quot;\n");
   good.Add("no ampersand");
   good.Add("");
-  EXPECT_NO_THROW(CheckEntities(good));
+  EXPECT_NO_THROW(CheckEntities(XmlInput(good)));
   StrArray none;
-  EXPECT_NO_THROW(CheckEntities(none));
+  EXPECT_NO_THROW(CheckEntities(XmlInput(none)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "support/testfiles.h"
+#include "text/piecelist.h"
 
 // Allocation failure on demand: while the countdown of the current thread
 // is armed, the allocation that brings it to zero throws std::bad_alloc.
@@ -214,6 +216,38 @@ TEST(XmlParserTest, LongLineSplitIntoPiecesShiftsLineNumbers) {
   // A tag split after "</" reads the piece end as the closing name.
   EXPECT_EQ(ParsePieces({"<a></", "a>\n"}),
             "error: bad XML; closing tag mismatch: a vs   on line 1");
+}
+
+// The loader's compact piece list holds the pieces back to back without
+// terminators: nothing may run on from one piece into the next.
+TEST(XmlParserTest, ReadsPieceLists) {
+  const std::string x(16380, 'x');
+  const Case cases[] = {
+      {"<?xml?>\r\n<a k=\"v\">p &amp;\r\n q<b/></a>\r\n", "a[k=v]'p & q'{b}"},
+      {"<a>" + x + "yy</a>", "a'" + x + " yy'"},
+      {"<a>\r\n</b>", "error: bad XML; closing tag mismatch: a vs b on line 2"},
+      {"<a>&x\n;</a>\n", "error: bad XML; ampersand sequence needs semicolon: &x\n"},
+      {"<a>&bad", "error: bad XML; ampersand sequence needs semicolon: &bad"},
+      {"<a>", "error: bad XML; unexpected end-of-file on line 1"},
+      {"", "error: bad XML; unexpected end-of-file on line 0"},
+  };
+  for (const Case& c : cases) {
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    fwrite(c.document.data(), 1, c.document.size(), file);
+    rewind(file);
+    PieceList pieces;
+    ASSERT_TRUE(pieces.Read(file));
+    fclose(file);
+    std::string result;
+    try {
+      std::unique_ptr<CXmlNode> root(ParseXml(pieces));
+      result = Dump(root.get());
+    } catch (const Str& message) {
+      result = std::string("error: ") + message.GetChars();
+    }
+    EXPECT_EQ(result, c.expected) << c.document.substr(0, 40);
+  }
 }
 
 // Runs `body` on a thread with a 1 MB stack, the least a Windows host may give.

@@ -20,7 +20,7 @@ void Fill(const Pieces& pieces, StrArray* lines) {
 std::string Tokens(const Pieces& pieces) {
   StrArray lines;
   Fill(pieces, &lines);
-  CXmlTokenizer tokens(lines);
+  CXmlTokenizer tokens{XmlInput(lines)};
   std::string out;
   for (;;) {
     const CXmlToken& token = tokens.Current();
@@ -83,7 +83,7 @@ TEST(XmlTokenizerTest, TokenStreams) {
 TEST(XmlTokenizerTest, LookaheadAndEnd) {
   StrArray lines;
   Fill({"<a/>"}, &lines);
-  CXmlTokenizer tokens(lines);
+  CXmlTokenizer tokens{XmlInput(lines)};
   EXPECT_EQ(tokens.Peek(0), XmlTokenType::Open);
   EXPECT_EQ(tokens.Peek(1), XmlTokenType::Identifier);
   EXPECT_EQ(tokens.Peek(1), XmlTokenType::Identifier);
@@ -113,7 +113,7 @@ std::string Thrown(const std::function<void()>& action) {
 TEST(XmlTokenizerTest, Messages) {
   StrArray lines;
   Fill({"\n", " x \"\n", "\n"}, &lines);
-  CXmlTokenizer tokens(lines);
+  CXmlTokenizer tokens{XmlInput(lines)};
   // Expect skips the blank first and names the token found.
   EXPECT_EQ(Thrown([&] { tokens.Expect(XmlTokenType::Open); }),
             "unexpected an identifier on line 2");
