@@ -1,5 +1,7 @@
 #include "q7/q7line.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -68,13 +70,41 @@ int Precision(const char* code, const char* unit) {
   return decimals;
 }
 
+// Appends a field as "%-*.*s" with width and precision `width` would.
+void AppendText(std::string* out, const char* field, size_t width) {
+  size_t n = strnlen(field, width);
+  out->append(field, n);
+  out->append(width - n, ' ');
+}
+
+// Appends the value as "%14.*f" would. Finite values take the shortcut
+// through to_chars, which gives the same correctly rounded digits as printf.
+void AppendValue(std::string* out, double value, int decimals) {
+  if (std::isfinite(value)) {
+    char digits[400];  // the largest double has 309 digits before the point
+    std::to_chars_result result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    if (result.ec == std::errc()) {
+      size_t n = static_cast<size_t>(result.ptr - digits);
+      if (n < 14) out->append(14 - n, ' ');
+      out->append(digits, n);
+      return;
+    }
+  }
+  AppendFormat(out, "%14.*f", decimals, value);
+}
+
 void RenderBlock(std::string* out, const char* code, double value, const char* unit) {
   if (code[0] == '\0') {
     out->append("                      |");
     return;
   }
-  AppendFormat(out, "%-*.*s %*.*f %-*.*s|", 2, 2, code, 14, Precision(code, unit), value, 4, 4,
-               unit);
+  AppendText(out, code, 2);
+  out->push_back(' ');
+  AppendValue(out, value, Precision(code, unit));
+  out->push_back(' ');
+  AppendText(out, unit, 4);
+  out->push_back('|');
 }
 
 }  // namespace
@@ -127,7 +157,18 @@ Str CQ7Line::GetText() const {
 }
 
 void CQ7Line::Render(std::string* out) const {
-  AppendFormat(out, "For Q7|Adr %5d|%-*.*s %-*.*s|", address_, 3, 3, blockId_, 27, 27, text_);
+  // "For Q7|Adr %5d|%-3.3s %-27.27s|"
+  char number[16];
+  std::to_chars_result result = std::to_chars(number, number + sizeof number, address_);
+  size_t n = static_cast<size_t>(result.ptr - number);
+  out->append("For Q7|Adr ");
+  if (n < 5) out->append(5 - n, ' ');
+  out->append(number, n);
+  out->push_back('|');
+  AppendText(out, blockId_, 3);
+  out->push_back(' ');
+  AppendText(out, text_, 27);
+  out->push_back('|');
   RenderBlock(out, code1_, value1_, unit1_);
   RenderBlock(out, code2_, value2_, unit2_);
   RenderBlock(out, code3_, value3_, unit3_);

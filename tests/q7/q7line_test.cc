@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/testfiles.h"
 #include "text/format.h"
@@ -99,6 +104,69 @@ TEST(Q7LineTest, CutFieldsAndWideValues) {
   EXPECT_EQ(out.substr(50, 3 + 316 + 6), "m  " + wide + "     |");
   EXPECT_EQ(out.size(), 122u + 316 - 14);
   EXPECT_EQ(out.substr(out.size() - 3 - 46), kEmptyBlock + std::string(kEmptyBlock) + " \r\n");
+}
+
+// The line is built without printf for speed: it must give printf's bytes
+// for every value, address and precision.
+TEST(Q7LineTest, SameBytesAsPrintf) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                2.5e-5,
+                                -2.5e-5,
+                                0.00005,
+                                0.000005,
+                                1.25,
+                                0.45,
+                                1e15,
+                                -1e15,
+                                1e17,
+                                123456789012.345678,
+                                1e308,
+                                -1e308,
+                                1.7976931348623157e308,
+                                5e-324,
+                                99999.99995,
+                                -99999.0,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(42);
+  for (int i = 0; i < 20000; ++i) {
+    double magnitude = std::pow(10.0, static_cast<double>(random() % 40) - 20.0);
+    values.push_back((static_cast<double>(random() % 2000001) / 1000000.0 - 1.0) * magnitude);
+  }
+  struct Unit {
+    const char* code;
+    const char* unit;
+    int decimals;
+  };
+  const Unit units[] = {{"D", "m", 4},
+                        {"Hz", "gon", 5},
+                        {"T_",
+                         "\xB0"
+                         "C",
+                         1},
+                        {"m", "", 6}};
+  int32_t addresses[] = {0, 1, 99999, 100000, -5, 2147483647};
+  size_t n = 0;
+  for (double value : values) {
+    const Unit& u = units[n % 4];
+    int32_t address = addresses[n % 6];
+    ++n;
+    CQ7Line line;
+    line.SetLine(20, "PI1", "NAME", u.code, value, u.unit, "", 0.0, "", u.code, -value, u.unit,
+                 'M');
+    line.SetAddress(address);
+    char expected[1024];
+    snprintf(expected, sizeof expected,
+             "For Q7|Adr %5d|%-3.3s %-27.27s|%-2.2s %14.*f %-4.4s|%s%-2.2s %14.*f %-4.4s|M\r\n",
+             address, "PI1", "NAME", u.code, u.decimals, value, u.unit, kEmptyBlock, u.code,
+             u.decimals, -value, u.unit);
+    ASSERT_EQ(Rendered(line), expected) << value;
+  }
 }
 
 TEST(Q7LineTest, SetLineKeepsNullTextsAndSetLineStrOverwrites) {
