@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -35,19 +37,31 @@ bool PieceList::Read(FILE* file) {
   size_t in = 0;
   while (in < raw) {
     starts_.push_back(out);
-    int piece_length = 0;  // bytes the piece takes from the file, as fgets counts them
+    // Bytes the piece may still take from the file, as fgets counts them.
+    size_t budget = kMaxPieceLength;
     bool cut_at_nul = false;
-    while (in < raw && piece_length < kMaxPieceLength) {
+    bool line_ended = false;
+    while (budget > 0 && in < raw && !line_ended) {
+      // Copy the run up to the next byte that needs a decision.
+      size_t avail = std::min(budget, raw - in);
+      const char* run = data + in;
+      size_t n = 0;
+      while (n < avail && run[n] != '\n' && run[n] != '\r' && run[n] != '\0') ++n;
+      if (!cut_at_nul && out != in) memmove(data + out, run, n);
+      if (!cut_at_nul) out += n;
+      in += n;
+      budget -= n;
+      if (budget == 0 || in == raw) break;
       char c = data[in];
       if (c == '\r' && in + 1 < raw && data[in + 1] == '\n') {
         ++in;  // CR LF reads as LF
         c = '\n';
       }
       ++in;
-      ++piece_length;
+      --budget;
       if (c == '\0') cut_at_nul = true;
       if (!cut_at_nul) data[out++] = c;
-      if (c == '\n') break;
+      line_ended = c == '\n';
     }
   }
   used_ = out;
