@@ -2,46 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "text/piecelist.h"
 #include "xml/xmlparser.h"
-
-bool ReadPieces(FILE* file, StrArray* pieces) {
-  char chunk[1 << 16];
-  char piece[kMaxPieceLength + 1];
-  int length = 0;
-  bool pending_cr = false;  // a CR at the end of the previous chunk
-
-  auto put = [&](char c) {
-    piece[length++] = c;
-    if (c == '\n' || length == kMaxPieceLength) {
-      piece[length] = '\0';
-      pieces->Add(piece);  // stored up to the first NUL, as a C string
-      length = 0;
-    }
-  };
-
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-    for (size_t i = 0; i < got; ++i) {
-      char c = chunk[i];
-      if (pending_cr) {
-        pending_cr = false;
-        if (c != '\n') put('\r');
-      }
-      if (c == '\r') {
-        pending_cr = true;
-        continue;
-      }
-      put(c);
-    }
-  }
-  if (ferror(file)) return false;
-  if (pending_cr) put('\r');
-  if (length > 0) {
-    piece[length] = '\0';
-    pieces->Add(piece);
-  }
-  return true;
-}
 
 int StartsWith(const Str& text, const Str& prefix) {
   return text.GetLength() >= prefix.GetLength() &&
@@ -53,11 +17,11 @@ namespace {
 CXmlNode* Load(const Str& path) {
   FILE* file = fopen(path.GetChars(), "rb");
   if (file == nullptr) throw Str("cannot open the file ") + path;
-  StrArray pieces;
+  PieceList pieces;
   struct stat info;
   bool readable = fstat(fileno(file), &info) == 0 && !S_ISDIR(info.st_mode);
   try {
-    if (readable) readable = ReadPieces(file, &pieces);
+    if (readable) readable = pieces.Read(file);
   } catch (...) {
     fclose(file);
     throw;
@@ -65,9 +29,10 @@ CXmlNode* Load(const Str& path) {
   fclose(file);
   if (!readable) throw Str("cannot open the file ") + path;
 
-  if (pieces.GetCount() == 0 || !StartsWith(pieces.ElementAt(0), Str("<?xml"))) {
-    throw path + " is not an XML file";
-  }
+  // An empty file has no first piece and fails like any other non-XML file.
+  Str first;
+  if (pieces.GetCount() > 0) first.Append(pieces.Data(0), std::min(pieces.Length(0), 5));
+  if (!StartsWith(first, Str("<?xml"))) throw path + " is not an XML file";
   return ParseXml(pieces);
 }
 
