@@ -1,19 +1,25 @@
-// Fuzz target for the XML parser: bytes in, cut into pieces, parsed into a
-// tree or rejected with a message. A LF ends a piece and stays in it; a NUL
-// byte ends a piece and is dropped, so the fuzzer also reaches piece shapes
-// the loader never makes (the parser must take any array of pieces).
+// Fuzz target for the XML parser: bytes in, a tree or a message out.
 //
-// Checked: a rejection is a Str beginning "bad XML; "; a tree is sound (each
-// text as long as its bytes up to the terminator, every lastChild the end of
-// its sibling chain) and is released without recursion.
+// The bytes are cut into pieces twice. As the loader cuts them (PieceList),
+// they go through both ParseXml overloads, which must agree exactly: the
+// same message or equal trees. Then as free pieces (a LF ends a piece and
+// stays in it, a NUL ends a piece and is dropped), reaching piece shapes the
+// loader never makes; the parser must take any array of pieces.
+//
+// Checked besides: a rejection is a Str beginning "bad XML; "; a tree is
+// sound (each text as long as its bytes up to the terminator, every
+// lastChild the end of its sibling chain) and is released without recursion.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "text/piecelist.h"
 #include "text/str.h"
 #include "text/strarray.h"
 #include "xml/xml.h"
@@ -50,30 +56,90 @@ void CheckTree(const CXmlNode* root) {
   }
 }
 
-}  // namespace
+bool Same(const Str& a, const Str& b) {
+  return a.GetLength() == b.GetLength() && strcmp(a.GetChars(), b.GetChars()) == 0;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  StrArray pieces;
+void CheckEqualTrees(const CXmlNode* a, const CXmlNode* b) {
+  std::vector<std::pair<const CXmlNode*, const CXmlNode*>> pending{{a, b}};
+  while (!pending.empty()) {
+    auto [x, y] = pending.back();
+    pending.pop_back();
+    if (!Same(x->name, y->name) || !Same(x->text, y->text)) Fail("trees differ at", x->name);
+    const CXmlAttr* p = x->firstAttribute;
+    const CXmlAttr* q = y->firstAttribute;
+    for (; p != nullptr && q != nullptr; p = p->next, q = q->next) {
+      if (!Same(p->name, q->name) || !Same(p->value, q->value)) Fail("attributes differ", p->name);
+    }
+    if (p != q) Fail("attribute counts differ", x->name);
+    const CXmlNode* c = x->firstChild;
+    const CXmlNode* d = y->firstChild;
+    for (; c != nullptr && d != nullptr; c = c->nextSibling, d = d->nextSibling) {
+      pending.emplace_back(c, d);
+    }
+    if (c != d) Fail("child counts differ", x->name);
+  }
+}
+
+// The parse of `pieces`: the tree, or null with the message in *message.
+template <class Pieces>
+std::unique_ptr<CXmlNode> Parse(const Pieces& pieces, Str* message) {
+  try {
+    std::unique_ptr<CXmlNode> root(ParseXml(pieces));
+    if (root == nullptr) Fail("null tree", Str());
+    CheckTree(root.get());
+    return root;
+  } catch (const Str& error) {
+    if (strncmp(error.GetChars(), "bad XML; ", 9) != 0) Fail("message", error);
+    *message = error;
+    return nullptr;
+  }
+}
+
+void FuzzLoaderPieces(const uint8_t* data, size_t size) {
+  PieceList pieces;
+  if (size > 0) {
+    FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (file == nullptr) Fail("fmemopen", Str());
+    bool read = pieces.Read(file);
+    fclose(file);
+    if (!read) Fail("read error", Str());
+  }
+  StrArray lines;
+  for (int32_t i = 0; i < pieces.GetCount(); ++i) {
+    lines.Add(std::string(pieces.Data(i), static_cast<size_t>(pieces.Length(i))).c_str());
+  }
+  Str from_pieces;
+  Str from_lines;
+  std::unique_ptr<CXmlNode> a = Parse(pieces, &from_pieces);
+  std::unique_ptr<CXmlNode> b = Parse(lines, &from_lines);
+  if ((a == nullptr) != (b == nullptr)) Fail("the overloads disagree", from_pieces + from_lines);
+  if (a == nullptr && !Same(from_pieces, from_lines)) {
+    Fail("the messages differ", from_pieces + " / " + from_lines);
+  }
+  if (a != nullptr) CheckEqualTrees(a.get(), b.get());
+}
+
+void FuzzFreePieces(const uint8_t* data, size_t size) {
+  StrArray lines;
   std::string piece;
   for (size_t i = 0; i < size; ++i) {
     char c = static_cast<char>(data[i]);
     if (c != '\0') piece += c;
     if (c == '\n' || c == '\0') {
-      pieces.Add(piece.c_str());
+      lines.Add(piece.c_str());
       piece.clear();
     }
   }
-  if (!piece.empty()) pieces.Add(piece.c_str());
+  if (!piece.empty()) lines.Add(piece.c_str());
+  Str message;
+  Parse(lines, &message);
+}
 
-  CXmlNode* root = nullptr;
-  try {
-    root = ParseXml(pieces);
-  } catch (const Str& message) {
-    if (strncmp(message.GetChars(), "bad XML; ", 9) != 0) Fail("message", message);
-    return 0;
-  }
-  if (root == nullptr) Fail("null tree", Str());
-  CheckTree(root);
-  delete root;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzLoaderPieces(data, size);
+  FuzzFreePieces(data, size);
   return 0;
 }

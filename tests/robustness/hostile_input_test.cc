@@ -33,9 +33,10 @@ std::string Repeat(const std::string& piece, size_t times) {
 }
 
 // Converts `job` to `format` and checks that the run ended soundly. Returns
-// the run for further checks.
+// the run for further checks. `strict` as for CheckVornOutput: false for
+// inputs that may write line ends into texts.
 ConversionResult ConvertAndCheck(const Format& format, const std::string& job,
-                                 const std::string& what) {
+                                 const std::string& what, bool strict = true) {
   ScratchDir dir;
   std::string input = dir / "job.xml";
   std::string output = dir / "job.out";
@@ -45,7 +46,7 @@ ConversionResult ConvertAndCheck(const Format& format, const std::string& job,
   if (run.result == 0) {
     std::string bytes = ReadFile(output);
     EXPECT_FALSE(bytes.empty()) << context;
-    std::string defect = format.q7 ? CheckQ7Output(bytes) : CheckVornOutput(bytes, true);
+    std::string defect = format.q7 ? CheckQ7Output(bytes) : CheckVornOutput(bytes, strict);
     EXPECT_EQ(defect, "") << context;
     EXPECT_EQ(run.console, "") << context;
     EXPECT_EQ(ReadDirectory(dir.path()), (std::vector<std::string>{"job.out", "job.xml"}))
@@ -60,8 +61,8 @@ ConversionResult ConvertAndCheck(const Format& format, const std::string& job,
   return run;
 }
 
-void ConvertBothAndCheck(const std::string& job, const std::string& what) {
-  for (const Format& format : kFormats) ConvertAndCheck(format, job, what);
+void ConvertBothAndCheck(const std::string& job, const std::string& what, bool strict = true) {
+  for (const Format& format : kFormats) ConvertAndCheck(format, job, what, strict);
 }
 
 const char kHead[] =
@@ -212,6 +213,20 @@ TEST(HostileInputTest, HundredThousandRecords) {
       EXPECT_EQ(run.result, 0) << run.error;
     }
   }
+}
+
+// The inputs a fuzzer once failed on, kept in fuzz/regressions, and the
+// fuzzers' seeds.
+TEST(HostileInputTest, SavedFuzzInputs) {
+  int count = 0;
+  for (const char* folder : {"fuzz/regressions", "fuzz/seeds"}) {
+    for (const std::string& name : ReadDirectory(SourcePath(folder))) {
+      if (name == "README.md") continue;
+      ConvertBothAndCheck(ReadFile(SourcePath(folder) + "/" + name), name, false);
+      ++count;
+    }
+  }
+  EXPECT_GT(count, 0);
 }
 
 }  // namespace
