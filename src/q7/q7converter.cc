@@ -46,6 +46,7 @@ void CQ7Converter::ResetContext() {
   angleUnits = 1;
   temperatureUnits = 1;
   pressureUnits = 4;
+  reductionIndex = Q7ReductionIndex();
 }
 
 int CQ7Converter::Convert(CXmlNode* root, CQ7LineList& list) {

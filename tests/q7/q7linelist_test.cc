@@ -174,6 +174,32 @@ TEST(Q7LineListTest, ManyInsertionsMatchAPlainModel) {
   }
 }
 
+// Header lines go to one place again and again while the body grows: the
+// list must keep its order (and which line comes first) through it.
+TEST(Q7LineListTest, RepeatedInsertionsAtOnePlace) {
+  CQ7LineList list;
+  list.InsertAfterKind(MakeLine(10, "TI", "H0"), 10);
+  for (int i = 1; i <= 3000; ++i) {
+    list.AddTail(MakeLine(30, "PI1", "B", static_cast<double>(i)));
+    list.InsertAfterKind(MakeLine(10, "TI", ("H" + std::to_string(i)).c_str()), 10);
+    // A body line of the same text put in front of all earlier ones.
+    if (i % 1000 == 0) list.InsertAfterKind(MakeLine(31, "PI1", "B", -i), 10);
+  }
+  std::vector<std::string> texts = Texts(list);
+  ASSERT_EQ(texts.size(), 3001u + 3000 + 3);
+  for (int i = 0; i <= 3000; ++i) EXPECT_EQ(texts[static_cast<size_t>(i)], "H" + std::to_string(i));
+  std::unique_ptr<CQ7Line> copy(list.FindCopy(Str("PI1"), Str("B"), 13, 30, 31));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetKind(), 31);  // the one inserted last stands first
+  std::string out;
+  copy->Render(&out);
+  EXPECT_NE(out.find("-3000.0000"), std::string::npos);
+  copy.reset(list.FindCopy(Str("PI1"), Str("B"), 13, 30, 0));
+  out.clear();
+  copy->Render(&out);
+  EXPECT_NE(out.find("|X          1.0000 m   |"), std::string::npos);
+}
+
 TEST(Q7LineListTest, WriteFileNumbersTheLines) {
   ScratchDir dir;
   CQ7LineList list;
