@@ -1,18 +1,17 @@
 // The tokens of a Talvex file and the cursor that produces them on demand.
 //
-// The pieces of the file (StrArray entries; entry i is line i + 1) read as
-// one stream of tokens: '<', '>', '=', '/', '!', '?' and '"' each make a
-// token; a run of name bytes (ASCII letters, digits, '-', '.', '_') is an
-// identifier; an ampersand sequence is a literal of the byte it decodes to;
-// any other byte is a literal of its own. Every run of blank bytes (LF, CR,
-// tab, blank), and the end of every piece, make one blank token together,
-// so a run that crosses piece ends is still one token and two pieces never
-// run into each other. The end of the input is a token of its own carrying
-// the number of the last piece.
+// The pieces of a Talvex file (piece i is line i + 1) read as one stream
+// of tokens: '<', '>', '=', '/', '!', '?' and '"' each make a token; a run
+// of name bytes (ASCII letters, digits, '-', '.', '_') is an identifier; an
+// ampersand sequence is a literal of the byte it decodes to; any other byte
+// is a literal of its own. Every run of blank bytes (LF, CR, tab, blank)
+// and piece ends makes one blank token, so a run that crosses piece ends is
+// still one token and two pieces never run into each other. The end of the
+// input is a token of its own carrying the number of the last piece.
 //
 // Tokens are not stored: the cursor holds the current one and at most one
 // more of lookahead, and their texts point into the pieces (or at constant
-// bytes), so the cost is the same for any file size.
+// bytes): the memory a parse needs does not grow with the file.
 #ifndef TALVEX_XML_XMLTOKENIZER_H_
 #define TALVEX_XML_XMLTOKENIZER_H_
 
