@@ -38,16 +38,16 @@ void CQ7Converter::OutputObservationContext(uint32_t stationId, uint32_t targetI
     // While the setup's backsights are still being measured, the scale is 1.
     double scale = stationSet ? 1.0 : station.GetScaleFactor();
     std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
-    line->SetLineStr(kKindStation, "TI", "EINGABEWERTE", "m", scale, "", "th",
-                     ConvertDistance(targetHeight), DistanceUnitTag(), "ih",
-                     ConvertDistance(station.GetTheodoliteHeight()), DistanceUnitTag(), ' ');
+    line->SetLine(kKindStation, "TI", "EINGABEWERTE", "m", scale, "", "th",
+                  ConvertDistance(targetHeight), DistanceTag(), "ih",
+                  ConvertDistance(station.GetTheodoliteHeight()), DistanceTag(), ' ');
     append(std::move(line));
   }
   if (temperature != lastTemperature || pressure != lastPressure || targetId != lastTargetId) {
     std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
-    line->SetLineStr(kKindStation, "TI", "EINGABEWERTE", "T_", ConvertTemperature(temperature),
-                     TemperatureUnitTag(), "P", ConvertPressure(pressure), PressureUnitTag(), "A",
-                     ConvertDistance(target.GetPrismOffset()), DistanceUnitTag(), ' ');
+    line->SetLine(kKindStation, "TI", "EINGABEWERTE", "T_", ConvertTemperature(temperature),
+                  TemperatureTag(), "P", ConvertPressure(pressure), PressureTag(), "A",
+                  ConvertDistance(target.GetPrismOffset()), DistanceTag(), ' ');
     append(std::move(line));
   }
 

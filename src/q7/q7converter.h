@@ -88,6 +88,11 @@ class CQ7Converter {
   // A new empty line; throws "Not enough memory! (<operation> failed to
   // create CQ7Line object)" when it cannot be allocated.
   static CQ7Line* NewLine(const char* operation);
+  // The unit tags as static texts (what the ...UnitTag operations copy).
+  const char* DistanceTag() const;
+  const char* AngleTag() const;
+  const char* TemperatureTag() const;
+  const char* PressureTag() const;
   // Places a header information line with `text` behind the header lines.
   void AddHeaderLine(const Str& text, CQ7LineList& list, const char* operation);
   void ResetContext();

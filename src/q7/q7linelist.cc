@@ -124,11 +124,12 @@ void CQ7LineList::Spread(CQ7Line* prev) {
 void CQ7LineList::Note(CQ7Line* line) noexcept {
   try {
     if (lastOfKindValid_) {
-      auto entry = lastOfKind_.emplace(line->kind_, line);
+      auto entry = lastOfKind_.try_emplace(line->kind_, line);
       if (!entry.second && Before(entry.first->second, line)) entry.first->second = line;
     }
     for (auto& index : indexes_) {
-      auto entry = index->first.emplace(LineKey(line, *index), line);
+      if (!index->Holds(line->kind_)) continue;
+      auto entry = index->first.try_emplace(LineKey(line, *index), line);
       if (!entry.second && Before(line, entry.first->second)) entry.first->second = line;
     }
   } catch (const std::bad_alloc&) {
@@ -144,16 +145,36 @@ void CQ7LineList::RebuildLastOfKind() {
   lastOfKindValid_ = true;
 }
 
+bool CQ7LineList::TextIndex::Holds(int16_t kind) const {
+  if (!byKind) return true;
+  for (int16_t held : kinds) {
+    if (held == kind) return true;
+  }
+  return false;
+}
+
 CQ7LineList::TextIndex& CQ7LineList::IndexFor(int32_t length, bool byKind) {
   for (auto& index : indexes_) {
     if (index->length == length && index->byKind == byKind) return *index;
   }
-  std::unique_ptr<TextIndex> index(new TextIndex{length, byKind, {}});
-  for (CQ7Line* line = head_; line; line = line->next_) {
-    index->first.emplace(LineKey(line, *index), line);  // walking in order: the first stays
+  std::unique_ptr<TextIndex> index(new TextIndex{length, byKind, {}, {}});
+  if (!byKind) {
+    for (CQ7Line* line = head_; line; line = line->next_) {
+      index->first.try_emplace(LineKey(line, *index), line);  // walking in order: the first stays
+    }
   }
   indexes_.push_back(std::move(index));
   return *indexes_.back();
+}
+
+void CQ7LineList::Cover(TextIndex& index, int16_t kind) {
+  if (index.Holds(kind)) return;
+  // Walking in order, the first line of each key stays. A walk cut short
+  // by a failed allocation leaves the kind uncovered, to be walked again.
+  for (CQ7Line* line = head_; line; line = line->next_) {
+    if (line->kind_ == kind) index.first.try_emplace(LineKey(line, index), line);
+  }
+  index.kinds.push_back(kind);
 }
 
 int CQ7LineList::AddTail(CQ7Line* line) {
@@ -184,6 +205,8 @@ CQ7Line* CQ7LineList::FindCopy(const Str& blockId, const Str& text, int32_t leng
   int32_t indexLength = length < 0 || length > CQ7Line::kTextSize ? CQ7Line::kTextSize : length;
   bool byKind = kindA != 0 || kindB != 0;
   TextIndex& index = IndexFor(indexLength, byKind);
+  if (kindA != 0) Cover(index, kindA);
+  if (kindB != 0) Cover(index, kindB);
   auto lookup = [&](int16_t kind) -> CQ7Line* {
     auto found =
         index.first.find(MakeKey(blockId.GetChars(), static_cast<size_t>(blockId.GetLength()),

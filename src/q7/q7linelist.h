@@ -60,11 +60,15 @@ class CQ7LineList {
   struct KeyHash {
     size_t operator()(const Key& key) const;
   };
-  // The first line in list order of every key, for one cut length.
+  // The first line in list order of every key, for one cut length. An
+  // index by kind holds only the kinds asked for so far (lookups ask for a
+  // few kinds of a list that has many).
   struct TextIndex {
     int32_t length;
     bool byKind;
+    std::vector<int16_t> kinds;
     std::unordered_map<Key, CQ7Line*, KeyHash> first;
+    bool Holds(int16_t kind) const;
   };
 
   static Key MakeKey(const char* blockId, size_t blockIdLength, const char* text, size_t textLength,
@@ -81,6 +85,8 @@ class CQ7LineList {
   void Note(CQ7Line* line) noexcept;
   void RebuildLastOfKind();
   TextIndex& IndexFor(int32_t length, bool byKind);
+  // Enters the lines of `kind` into an index by kind, once.
+  void Cover(TextIndex& index, int16_t kind);
 
   CQ7Line* head_ = nullptr;
   CQ7Line* tail_ = nullptr;

@@ -15,9 +15,9 @@ int CQ7Converter::OutputPendingStation(CQ7LineList& list) {
 
   Str label = Q7StationLabel(station.GetName());
   std::unique_ptr<CQ7Line> line(NewLine("OutputPendingStation"));
-  line->SetLineStr(kKindStation, "PI1", label, "m", station.GetScaleFactor(), "", "Om",
-                   ConvertAngle(station.GetOrientationCorrection(), 1), AngleUnitTag(), "ih",
-                   ConvertDistance(station.GetTheodoliteHeight()), DistanceUnitTag(), ' ');
+  line->SetLine(kKindStation, "PI1", label.GetChars(), "m", station.GetScaleFactor(), "", "Om",
+                ConvertAngle(station.GetOrientationCorrection(), 1), AngleTag(), "ih",
+                ConvertDistance(station.GetTheodoliteHeight()), DistanceTag(), ' ');
   list.AddTail(line.release());
 
   // A Grid or resection data line, or a reduced-coordinate line, of the

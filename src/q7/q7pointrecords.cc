@@ -20,9 +20,9 @@ const char kLineOperation[] = "HandlePointRecord";
 // One value block of a line: code, number, unit tag. An empty code leaves
 // the block blank.
 struct Block {
-  Str code;
+  const char* code = "";
   double value = 0.0;
-  Str unit;
+  const char* unit = "";
 };
 
 CXmlNode* Require(CXmlNode* parent, const char* name, const char* message) {
@@ -84,8 +84,8 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     azimuths.AddTail(record.release());
     // The azimuth is shown as read: no orientation correction.
     std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
-    line->SetLineStr(kKindAzimuth, "TI", label, "", 0.0, "", "Hz", ConvertAngle(azimuth, 1),
-                     AngleUnitTag(), "", 0.0, "", 'I');
+    line->SetLine(kKindAzimuth, "TI", label.GetChars(), "", 0.0, "", "Hz", ConvertAngle(azimuth, 1),
+                  AngleTag(), "", 0.0, "", 'I');
     list.AddTail(line.release());
   }
 
@@ -106,14 +106,14 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
   if (grid != nullptr) {
     CXmlNode* east =
         Require(grid, "East", "GridRecord includes no East node! Invalid Talvex file.");
-    blocks[0] = {"Y", ConvertDistance(Number(east)), DistanceUnitTag()};
+    blocks[0] = {"Y", ConvertDistance(Number(east)), DistanceTag()};
     CXmlNode* north =
         Require(grid, "North", "GridRecord includes no North node! Invalid Talvex file.");
-    blocks[1] = {"X", ConvertDistance(Number(north)), DistanceUnitTag()};
+    blocks[1] = {"X", ConvertDistance(Number(north)), DistanceTag()};
     CXmlNode* elevation =
         Require(grid, "Elevation", "GridRecord includes no Elev node! Invalid Talvex file.");
     if (elevation->text.GetLength() > 0) {
-      blocks[2] = {"Z", ConvertDistance(Number(elevation)), DistanceUnitTag()};
+      blocks[2] = {"Z", ConvertDistance(Number(elevation)), DistanceTag()};
     }
     bool resection = method->text == "Resection";
     endMark = resection ? 'C' : 'I';
@@ -128,19 +128,18 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
                 "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
     if (horizontal->text.GetLength() > 0) {
       // Not reduced into a full circle.
-      blocks[1] = {"Hz", ConvertAngle(Number(horizontal) + orientationCorrection, 1),
-                   AngleUnitTag()};
+      blocks[1] = {"Hz", ConvertAngle(Number(horizontal) + orientationCorrection, 1), AngleTag()};
     }
     CXmlNode* vertical =
         Require(circle, "VerticalCircle",
                 "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
     if (vertical->text.GetLength() > 0) {
-      blocks[2] = {"V1", ConvertAngle(Number(vertical), 1), AngleUnitTag()};
+      blocks[2] = {"V1", ConvertAngle(Number(vertical), 1), AngleTag()};
     }
     CXmlNode* distance = Require(circle, "EDMDistance",
                                  "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
     if (distance->text.GetLength() > 0) {
-      blocks[0] = {"D", ConvertDistance(Number(distance)), DistanceUnitTag()};
+      blocks[0] = {"D", ConvertDistance(Number(distance)), DistanceTag()};
     }
     endMark = 'M';
     kind = kKindObserved;
@@ -198,17 +197,16 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     // line again.
     if (SameText(matchName, offsetPointName)) {
       std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
-      line->SetLineStr(kKindStation, "PI1", label, OffsetCode(offsetDirection),
-                       ConvertDistance(offsetDistance), DistanceUnitTag(), "", 0.0, "", "", 0.0, "",
-                       'I');
+      line->SetLine(kKindStation, "PI1", label.GetChars(), OffsetCode(offsetDirection),
+                    ConvertDistance(offsetDistance), DistanceTag(), "", 0.0, "", "", 0.0, "", 'I');
       line->SetRecordId(static_cast<int32_t>(recordId));
       list.AddTail(line.release());
     }
 
     std::unique_ptr<CQ7Line> data(NewLine(kLineOperation));
-    data->SetLineStr(kind, "PI1", label, blocks[0].code, blocks[0].value, blocks[0].unit,
-                     blocks[1].code, blocks[1].value, blocks[1].unit, blocks[2].code,
-                     blocks[2].value, blocks[2].unit, endMark);
+    data->SetLine(kind, "PI1", label.GetChars(), blocks[0].code, blocks[0].value, blocks[0].unit,
+                  blocks[1].code, blocks[1].value, blocks[1].unit, blocks[2].code, blocks[2].value,
+                  blocks[2].unit, endMark);
     data->SetRecordId(static_cast<int32_t>(recordId));
     data->SetGridFlag(gridFlag);
     list.AddTail(data.release());
@@ -219,9 +217,9 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     CXmlNode* verticalDistance = polar ? polar->FindChild("VerticalDistance") : nullptr;
     if (horizontalDistance != nullptr && verticalDistance != nullptr) {
       std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
-      line->SetLineStr(kind, "PI1", label, "vl", ConvertDistance(Number(verticalDistance)),
-                       DistanceUnitTag(), "", 0.0, "", "vq",
-                       ConvertDistance(Number(horizontalDistance)), DistanceUnitTag(), 'C');
+      line->SetLine(kind, "PI1", label.GetChars(), "vl", ConvertDistance(Number(verticalDistance)),
+                    DistanceTag(), "", 0.0, "", "vq", ConvertDistance(Number(horizontalDistance)),
+                    DistanceTag(), 'C');
       line->SetRecordId(static_cast<int32_t>(recordId));
       line->SetGridFlag(gridFlag);
       list.AddTail(line.release());
@@ -235,10 +233,9 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
       // deltaNorth is shown as "dy" and deltaEast as "dx" (unlike the Grid
       // data line, where East is "Y"); files written so far have it so.
       std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
-      line->SetLineStr(kind, "PI1", label, "dy", ConvertDistance(Number(deltaNorth)),
-                       DistanceUnitTag(), "dx", ConvertDistance(Number(deltaEast)),
-                       DistanceUnitTag(), "dz", ConvertDistance(Number(deltaElevation)),
-                       DistanceUnitTag(), 'C');
+      line->SetLine(kind, "PI1", label.GetChars(), "dy", ConvertDistance(Number(deltaNorth)),
+                    DistanceTag(), "dx", ConvertDistance(Number(deltaEast)), DistanceTag(), "dz",
+                    ConvertDistance(Number(deltaElevation)), DistanceTag(), 'C');
       line->SetRecordId(static_cast<int32_t>(recordId));
       line->SetGridFlag(gridFlag);
       list.AddTail(line.release());

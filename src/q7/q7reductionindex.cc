@@ -17,9 +17,9 @@ void Q7ReductionIndex::Build(const CXmlNode* reductions) {
     int32_t position = static_cast<int32_t>(points_.size());
     points_.push_back(point);
     next_.push_back(-1);
-    auto entry = last.emplace(key, position);
+    auto entry = last.try_emplace(key, position);
     if (entry.second) {
-      first_.emplace(key, position);
+      first_.try_emplace(key, position);
     } else {
       next_[static_cast<size_t>(entry.first->second)] = position;
       entry.first->second = position;

@@ -25,11 +25,10 @@ int CQ7Converter::HandlePoint(CXmlNode* reductions, uint32_t recordId, CQ7LineLi
     // An empty Elevation reads as 0; an empty North or East is no position.
     if (north->text.GetLength() == 0 || east->text.GetLength() == 0) continue;
     std::unique_ptr<CQ7Line> line(NewLine("HandlePoint"));
-    line->SetLineStr(kKindGrid, "PI1", Q7PointLabel(name->text, code), "Y",
-                     ConvertDistance(ReadDouble(east->text.GetChars())), DistanceUnitTag(), "X",
-                     ConvertDistance(ReadDouble(north->text.GetChars())), DistanceUnitTag(), "Z",
-                     ConvertDistance(ReadDouble(elevation->text.GetChars())), DistanceUnitTag(),
-                     'C');
+    line->SetLine(kKindGrid, "PI1", Q7PointLabel(name->text, code).GetChars(), "Y",
+                  ConvertDistance(ReadDouble(east->text.GetChars())), DistanceTag(), "X",
+                  ConvertDistance(ReadDouble(north->text.GetChars())), DistanceTag(), "Z",
+                  ConvertDistance(ReadDouble(elevation->text.GetChars())), DistanceTag(), 'C');
     list.AddTail(line.release());
     written = 1;
   }

@@ -54,45 +54,58 @@ double Q7ConvertPressure(int pressureUnits, double millibar) {
   return millibar;
 }
 
-Str Q7DistanceUnitTag(int distanceUnits) {
-  if (distanceUnits == 1) return Str("m");
-  if (distanceUnits == 2) return Str("ft");
-  return Str("");
+const char* Q7DistanceUnitText(int distanceUnits) {
+  if (distanceUnits == 1) return "m";
+  if (distanceUnits == 2) return "ft";
+  return "";
 }
 
-Str Q7AngleUnitTag(int angleUnits) {
+const char* Q7AngleUnitText(int angleUnits) {
   switch (angleUnits) {
     case 1:
-      return Str("gon");
+      return "gon";
     case 2:
-      return Str("DMS");
+      return "DMS";
     case 3:
-      return Str("deg");
+      return "deg";
     case 4:
-      return Str("mil");
+      return "mil";
     default:
-      return Str("");
+      return "";
   }
 }
 
-Str Q7TemperatureUnitTag(int temperatureUnits) {
-  return Str(temperatureUnits == 1 ? "\xB0"
-                                     "C"
-                                   : "\xB0"
-                                     "F");
+const char* Q7TemperatureUnitText(int temperatureUnits) {
+  return temperatureUnits == 1 ? "\xB0"
+                                 "C"
+                               : "\xB0"
+                                 "F";
 }
 
-Str Q7PressureUnitTag(int pressureUnits) {
+const char* Q7PressureUnitText(int pressureUnits) {
   switch (pressureUnits) {
     case 2:
-      return Str("Torr");
+      return "Torr";
     case 3:
-      return Str("inHg");
+      return "inHg";
     case 4:
-      return Str("hPa");
+      return "hPa";
     default:
-      return Str("");
+      return "";
   }
+}
+
+Str Q7DistanceUnitTag(int distanceUnits) {
+  return Str(Q7DistanceUnitText(distanceUnits));
+}
+Str Q7AngleUnitTag(int angleUnits) {
+  return Str(Q7AngleUnitText(angleUnits));
+}
+Str Q7TemperatureUnitTag(int temperatureUnits) {
+  return Str(Q7TemperatureUnitText(temperatureUnits));
+}
+Str Q7PressureUnitTag(int pressureUnits) {
+  return Str(Q7PressureUnitText(pressureUnits));
 }
 
 // The converter's conversions read its unit fields, set by HandleUnits.
@@ -124,4 +137,17 @@ Str CQ7Converter::TemperatureUnitTag() const {
 }
 Str CQ7Converter::PressureUnitTag() const {
   return Q7PressureUnitTag(pressureUnits);
+}
+
+const char* CQ7Converter::DistanceTag() const {
+  return Q7DistanceUnitText(distanceUnits);
+}
+const char* CQ7Converter::AngleTag() const {
+  return Q7AngleUnitText(angleUnits);
+}
+const char* CQ7Converter::TemperatureTag() const {
+  return Q7TemperatureUnitText(temperatureUnits);
+}
+const char* CQ7Converter::PressureTag() const {
+  return Q7PressureUnitText(pressureUnits);
 }

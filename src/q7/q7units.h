@@ -26,6 +26,12 @@ double Q7ConvertPressure(int pressureUnits, double millibar);
 // minutes and degrees; 360 carries to 0. Not reduced into a full circle.
 double Q7PackDms(double degrees, int decimals);
 
+// The tags as static texts, for the line makers.
+const char* Q7DistanceUnitText(int distanceUnits);
+const char* Q7AngleUnitText(int angleUnits);
+const char* Q7TemperatureUnitText(int temperatureUnits);
+const char* Q7PressureUnitText(int pressureUnits);
+
 Str Q7DistanceUnitTag(int distanceUnits);
 Str Q7AngleUnitTag(int angleUnits);
 // Two bytes: the degree sign 0xB0 (code page 1252), then C or F.
