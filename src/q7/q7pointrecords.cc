@@ -36,7 +36,8 @@ double Number(const CXmlNode* node) {
 }
 
 bool SameText(const Str& a, const Str& b) {
-  return a.GetLength() == b.GetLength() && strcmp(a.GetChars(), b.GetChars()) == 0;
+  return a.GetLength() == b.GetLength() &&
+         memcmp(a.GetChars(), b.GetChars(), static_cast<size_t>(a.GetLength())) == 0;
 }
 
 // The distance-offset code for a Direction text; empty for an unknown one.

@@ -15,7 +15,8 @@ namespace {
 constexpr int32_t kReadLimit = 200;
 
 bool SameText(const Str& a, const Str& b) {
-  return a.GetLength() == b.GetLength() && strcmp(a.GetChars(), b.GetChars()) == 0;
+  return a.GetLength() == b.GetLength() &&
+         memcmp(a.GetChars(), b.GetChars(), static_cast<size_t>(a.GetLength())) == 0;
 }
 
 }  // namespace
