@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,10 +90,32 @@ Outcome RunOnce(ConvertFunction convert, const std::string& input, const std::st
   return outcome;
 }
 
+bool IsWord(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// "Not enough memory!", alone or followed by " (Operation failed to create
+// CObject object)".
 bool IsOutOfMemoryMessage(const std::string& message) {
-  static const std::regex kForm(
-      "Not enough memory!( \\([A-Za-z0-9]+ failed to create C[A-Za-z0-9]+ object\\))?");
-  return std::regex_match(message, kForm);
+  const std::string plain = "Not enough memory!";
+  if (message == plain) return true;
+  const std::string head = plain + " (";
+  const std::string middle = " failed to create C";
+  const std::string tail = " object)";
+  if (message.size() < head.size() + middle.size() + tail.size() ||
+      message.compare(0, head.size(), head) != 0 ||
+      message.compare(message.size() - tail.size(), tail.size(), tail) != 0) {
+    return false;
+  }
+  size_t at = message.find(middle, head.size());
+  if (at == std::string::npos || at + middle.size() > message.size() - tail.size()) return false;
+  size_t class_start = at + middle.size();
+  return IsWord(message.substr(head.size(), at - head.size())) &&
+         IsWord(message.substr(class_start, message.size() - tail.size() - class_start));
 }
 
 class AllocationSweep : public testing::TestWithParam<SweepCase> {};
