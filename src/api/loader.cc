@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
-#include "text/piecelist.h"
+#include "text/piecereader.h"
 #include "xml/xmlparser.h"
 
 int StartsWith(const Str& text, const Str& prefix) {
@@ -14,26 +16,41 @@ int StartsWith(const Str& text, const Str& prefix) {
 
 namespace {
 
+// Closes the file however the load ends.
+struct FileCloser {
+  FILE* file;
+  ~FileCloser() { fclose(file); }
+};
+
 CXmlNode* Load(const Str& path) {
   FILE* file = fopen(path.GetChars(), "rb");
   if (file == nullptr) throw Str("cannot open the file ") + path;
-  PieceList pieces;
+  FileCloser closer{file};
   struct stat info;
-  bool readable = fstat(fileno(file), &info) == 0 && !S_ISDIR(info.st_mode);
-  try {
-    if (readable) readable = pieces.Read(file);
-  } catch (...) {
-    fclose(file);
-    throw;
+  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    throw Str("cannot open the file ") + path;
   }
-  fclose(file);
-  if (!readable) throw Str("cannot open the file ") + path;
 
+  // The file is parsed as it is read, a buffer at a time.
+  PieceReader reader(file);
+  bool has_piece = reader.Next();
+  if (reader.Failed()) throw Str("cannot open the file ") + path;
   // An empty file has no first piece and fails like any other non-XML file.
   Str first;
-  if (pieces.GetCount() > 0) first.Append(pieces.Data(0), std::min(pieces.Length(0), 5));
+  if (has_piece) first.Append(reader.Data(), std::min(reader.Length(), 5));
   if (!StartsWith(first, Str("<?xml"))) throw path + " is not an XML file";
-  return ParseXml(pieces);
+
+  std::unique_ptr<CXmlNode> root;
+  try {
+    root.reset(ParseXml(reader));
+  } catch (const Str&) {
+    // A file that could not be read to its end is reported as such, not
+    // for what its truncated text looks like.
+    if (reader.Failed()) throw Str("cannot open the file ") + path;
+    throw;
+  }
+  if (reader.Failed()) throw Str("cannot open the file ") + path;
+  return root.release();
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ char* Str::NewBuffer(int32_t n) {
   return new char[static_cast<size_t>(n) + 1];
 }
 
-Str::Str() : buffer_(NewBuffer(30)), length_(0), capacity_(31) { buffer_[0] = '\0'; }
+Str::Str() : buffer_(NewBuffer(30)), length_(0), capacity_(31) {
+  buffer_[0] = '\0';
+}
 
 Str::Str(const char* s) : Str(s, s ? CheckedLength(strlen(s)) : 0, nullptr, 0) {}
 
@@ -49,11 +51,20 @@ Str::Str(const char* a, int32_t alen, const char* b, int32_t blen)
   buffer_[total] = '\0';
 }
 
-Str::~Str() { delete[] buffer_; }
+Str::Str(Borrowed, const char* bytes, int32_t length, int32_t capacity)
+    : buffer_(const_cast<char*>(bytes)), length_(length), capacity_(-capacity) {}
+
+Str Str::Borrow(const char* bytes, int32_t length, int32_t capacity) {
+  return Str(Borrowed(), bytes, length, capacity);
+}
+
+Str::~Str() {
+  if (capacity_ > 0) delete[] buffer_;
+}
 
 Str& Str::operator=(const Str& other) {
   if (this == &other) return *this;
-  if (other.length_ >= capacity_) Reserve(other.length_);
+  Reserve(other.length_);  // other may borrow the same bytes: they stay put
   memcpy(buffer_, other.buffer_, static_cast<size_t>(other.length_) + 1);
   length_ = other.length_;
   return *this;
@@ -61,16 +72,20 @@ Str& Str::operator=(const Str& other) {
 
 Str& Str::operator=(const char* s) {
   if (s == nullptr) {
+    Own();
     length_ = 0;
     buffer_[0] = '\0';
     return *this;
   }
   int32_t n = CheckedLength(strlen(s));
-  if (n >= capacity_) {
+  if (n >= capacity_ && capacity_ > 0) {
     // s may point into our own buffer: keep it alive until copied.
-    if (s >= buffer_ && s < buffer_ + capacity_) return *this = Str(s);
-    Reserve(n);
+    if (std::less_equal<const char*>()(buffer_, s) &&
+        std::less<const char*>()(s, buffer_ + capacity_)) {
+      return *this = Str(s);
+    }
   }
+  Reserve(n);  // borrowed bytes are not freed, so s stays valid
   memmove(buffer_, s, static_cast<size_t>(n) + 1);
   length_ = n;
   return *this;
@@ -108,7 +123,8 @@ Str& Str::Append(const char* data, int32_t n) {
   if (nul != nullptr) n = static_cast<int32_t>(static_cast<const char*>(nul) - data);
   if (n == 0) return *this;
   // Growing frees the old buffer: remember where in it data lies, if it does.
-  bool own = std::less_equal<const char*>()(buffer_, data) &&
+  // (Borrowed bytes are not freed: data stays valid where it is.)
+  bool own = capacity_ > 0 && std::less_equal<const char*>()(buffer_, data) &&
              std::less<const char*>()(data, buffer_ + capacity_);
   ptrdiff_t offset = own ? data - buffer_ : 0;
   int32_t total = CheckedLength(static_cast<size_t>(length_) + static_cast<size_t>(n));
@@ -122,15 +138,20 @@ Str& Str::Append(const char* data, int32_t n) {
 
 void Str::Reserve(int32_t n) {
   if (capacity_ > n) return;
-  int64_t size = capacity_;
-  while (size <= n) size *= 4;
-  if (size + 1 > kMaxCapacity) size = kMaxCapacity - 1;
-  if (size <= n) throw std::bad_alloc();
-  char* grown = NewBuffer(static_cast<int32_t>(size));
+  bool borrowed = capacity_ < 0;
+  int64_t capacity = GetCapacity();
+  if (capacity <= n) {
+    int64_t size = capacity;
+    while (size <= n) size *= 4;
+    if (size + 1 > kMaxCapacity) size = kMaxCapacity - 1;
+    if (size <= n) throw std::bad_alloc();
+    capacity = size + 1;
+  }
+  char* grown = NewBuffer(static_cast<int32_t>(capacity - 1));
   memcpy(grown, buffer_, static_cast<size_t>(length_) + 1);
-  delete[] buffer_;
+  if (!borrowed) delete[] buffer_;
   buffer_ = grown;
-  capacity_ = static_cast<int32_t>(size + 1);
+  capacity_ = static_cast<int32_t>(capacity);
 }
 
 int32_t Str::Find(char c, int32_t start) const {
@@ -171,6 +192,7 @@ Str Str::CutLeft(int32_t count) {
 
 void Str::Delete(int32_t start, int32_t count) {
   if (start >= length_ || count <= 0) return;
+  Own();
   if (count > length_ - start) count = length_ - start;
   memmove(buffer_ + start, buffer_ + start + count,
           static_cast<size_t>(length_ - start - count) + 1);
@@ -179,6 +201,7 @@ void Str::Delete(int32_t start, int32_t count) {
 
 void Str::Truncate(int32_t n) {
   if (n < 0 || n >= length_) return;
+  Own();
   length_ = n;
   buffer_[n] = '\0';
 }
@@ -190,8 +213,9 @@ void Str::TrimLeft(char c) {
 }
 
 void Str::TrimRight(char c) {
-  while (length_ > 0 && buffer_[length_ - 1] == c) --length_;
-  buffer_[length_] = '\0';
+  int32_t n = length_;
+  while (n > 0 && buffer_[n - 1] == c) --n;
+  Truncate(n);
 }
 
 void Str::TrimLeftAny(const char* set) {
@@ -207,7 +231,7 @@ void Str::PadLeft(int32_t n, char fill) {
   int32_t pad = total - length_;
   memset(padded, fill, static_cast<size_t>(pad));
   memcpy(padded + pad, buffer_, static_cast<size_t>(length_) + 1);
-  delete[] buffer_;
+  if (capacity_ > 0) delete[] buffer_;
   buffer_ = padded;
   length_ = total;
   capacity_ = total + 31;
@@ -222,11 +246,19 @@ void Str::PadRight(int32_t n, char fill) {
 }
 
 void Str::MakeLower() {
-  for (int32_t i = 0; i < length_; ++i) {
+  int32_t first = 0;
+  while (first < length_ && !(buffer_[first] >= 'A' && buffer_[first] <= 'Z')) ++first;
+  if (first == length_) return;
+  Own();
+  for (int32_t i = first; i < length_; ++i) {
     unsigned char b = static_cast<unsigned char>(buffer_[i]);
     if (b >= 'A' && b <= 'Z') buffer_[i] = static_cast<char>(b - 'A' + 'a');
   }
 }
 
-bool operator==(const Str& a, const char* b) { return strcmp(a.GetChars(), b) == 0; }
-bool operator!=(const Str& a, const char* b) { return !(a == b); }
+bool operator==(const Str& a, const char* b) {
+  return strcmp(a.GetChars(), b) == 0;
+}
+bool operator!=(const Str& a, const char* b) {
+  return !(a == b);
+}

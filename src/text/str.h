@@ -8,6 +8,12 @@
 // throws std::bad_alloc, which the exported functions report as
 // "Not enough memory!". Every operation leaves the Str unchanged when an
 // allocation fails.
+//
+// A Str may also borrow its bytes (Borrow): the XML tree keeps millions of
+// names and texts in a few large blocks instead of a heap block each. A
+// borrowed Str reads like any other and reports the capacity it was given;
+// the first change copies its text into a buffer of its own of that
+// capacity, so no operation can tell the two apart by its result.
 #ifndef TALVEX_TEXT_STR_H_
 #define TALVEX_TEXT_STR_H_
 
@@ -20,6 +26,12 @@ class Str {
   explicit Str(char c);
   Str(const Str& other);
   ~Str();
+
+  // A Str that reads the `length` bytes at `bytes` (NUL-terminated there)
+  // without copying them and reports `capacity` (> length) as its own. The
+  // bytes must stay unchanged for as long as this Str has not been changed;
+  // copies of it get buffers of their own.
+  static Str Borrow(const char* bytes, int32_t length, int32_t capacity);
 
   Str& operator=(const Str& other);
   Str& operator=(const char* s);
@@ -34,8 +46,11 @@ class Str {
 
   const char* GetChars() const { return buffer_; }
   int32_t GetLength() const { return length_; }
-  int32_t GetCapacity() const { return capacity_; }
-  char& At(int32_t index) { return buffer_[index]; }
+  int32_t GetCapacity() const { return capacity_ < 0 ? -capacity_ : capacity_; }
+  char& At(int32_t index) {
+    if (capacity_ < 0) Own();
+    return buffer_[index];
+  }
   char At(int32_t index) const { return buffer_[index]; }
 
   // Searches return the length when nothing is found.
@@ -63,13 +78,18 @@ class Str {
  private:
   // The joined text a + b in a fresh buffer with 30 bytes of slack.
   Str(const char* a, int32_t alen, const char* b, int32_t blen);
+  struct Borrowed {};
+  Str(Borrowed, const char* bytes, int32_t length, int32_t capacity);
 
-  void Reserve(int32_t n);  // growth rule: capacity > n afterwards
+  // Growth rule: capacity > n afterwards, and the buffer is our own.
+  void Reserve(int32_t n);
+  // Makes a borrowed text our own, at the capacity it reports.
+  void Own() { Reserve(0); }
   static char* NewBuffer(int32_t n);
 
   char* buffer_;
   int32_t length_;
-  int32_t capacity_;
+  int32_t capacity_;  // negative while the bytes are borrowed
 };
 
 bool operator==(const Str& a, const char* b);

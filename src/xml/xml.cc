@@ -1,10 +1,32 @@
 #include "xml/xml.h"
 
+#include <cstring>
+
+#include "xml/xmlarena.h"
+
+CXmlAttr::CXmlAttr(const XmlText& attr_name, const XmlText& attr_value, CXmlAttr* written_before)
+    : name(Str::Borrow(attr_name.bytes, attr_name.length, attr_name.capacity)),
+      value(Str::Borrow(attr_value.bytes, attr_value.length, attr_value.capacity)),
+      next(written_before) {}
+
 CXmlNode::CXmlNode(const Str& node_name) : name(node_name) {
   name.Trim(' ');
 }
 
+CXmlNode::CXmlNode(const XmlText& node_name, const XmlText& node_text, XmlArena* arena)
+    : name(Str::Borrow(node_name.bytes, node_name.length, node_name.capacity)),
+      text(Str::Borrow(node_text.bytes, node_text.length, node_text.capacity)),
+      arena_(reinterpret_cast<uintptr_t>(arena)) {}
+
 CXmlNode::~CXmlNode() {
+  if (arena_ != 0) {
+    // A node of a parsed tree: its root releases the whole tree at once.
+    if ((arena_ & 1) != 0) {
+      DestroyArenaTree();
+      delete reinterpret_cast<XmlArena*>(arena_ & ~uintptr_t{1});
+    }
+    return;
+  }
   for (CXmlAttr* attr = firstAttribute; attr != nullptr;) {
     CXmlAttr* next = attr->next;
     delete attr;
@@ -30,6 +52,26 @@ CXmlNode::~CXmlNode() {
   }
 }
 
+void CXmlNode::DestroyArenaTree() {
+  // The same splicing walk as above; the memory itself goes with the arena.
+  CXmlNode* pending = this;
+  while (pending != nullptr) {
+    CXmlNode* node = pending;
+    for (CXmlAttr* attr = node->firstAttribute; attr != nullptr;) {
+      CXmlAttr* next = attr->next;
+      attr->~CXmlAttr();
+      attr = next;
+    }
+    if (node->firstChild != nullptr) {
+      if (node != this) node->lastChild->nextSibling = node->nextSibling;
+      pending = node->firstChild;
+    } else {
+      pending = node == this ? nullptr : node->nextSibling;
+    }
+    if (node != this) node->~CXmlNode();
+  }
+}
+
 void CXmlNode::AppendChild(CXmlNode* child) {
   child->name.Trim(' ');
   child->text.Trim(' ');
@@ -48,16 +90,28 @@ void CXmlNode::AddAttribute(CXmlAttr* attribute) {
   firstAttribute = attribute;
 }
 
+namespace {
+
+// Names compare as C strings: equal lengths first, then the bytes.
+bool SameName(const Str& name, const char* wanted, size_t wanted_length) {
+  return static_cast<size_t>(name.GetLength()) == wanted_length &&
+         memcmp(name.GetChars(), wanted, wanted_length) == 0;
+}
+
+}  // namespace
+
 CXmlNode* CXmlNode::FindChild(const char* child_name) const {
+  size_t length = strlen(child_name);
   for (CXmlNode* child = firstChild; child != nullptr; child = child->nextSibling) {
-    if (child->name == child_name) return child;
+    if (SameName(child->name, child_name, length)) return child;
   }
   return nullptr;
 }
 
 CXmlAttr* CXmlNode::FindAttribute(const char* attr_name) const {
+  size_t length = strlen(attr_name);
   for (CXmlAttr* attr = firstAttribute; attr != nullptr; attr = attr->next) {
-    if (attr->name == attr_name) return attr;
+    if (SameName(attr->name, attr_name, length)) return attr;
   }
   return nullptr;
 }

@@ -6,10 +6,28 @@
 // A node owns its attributes and children. Deleting a node releases its
 // whole subtree without recursion, so a document nested a million levels
 // deep is released on any stack.
+//
+// A parsed tree is stored compactly: its nodes, attributes and texts live
+// in an XmlArena owned by the root (see XmlTreeBuilder), their Strs borrow
+// their bytes from it, and deleting the root releases it all at once. Such
+// a tree is read, not rebuilt: nodes are not added to it or taken from it.
 #ifndef TALVEX_XML_XML_H_
 #define TALVEX_XML_XML_H_
 
+#include <cstdint>
+
 #include "text/str.h"
+
+class XmlArena;
+class XmlTreeBuilder;
+
+// Bytes of a parsed tree's name or text, NUL-terminated, and the capacity
+// its Str reports.
+struct XmlText {
+  const char* bytes;
+  int32_t length;
+  int32_t capacity;
+};
 
 class CXmlAttr {
  public:
@@ -20,6 +38,10 @@ class CXmlAttr {
   Str name;
   Str value;
   CXmlAttr* next = nullptr;  // the attribute written before this one
+
+ private:
+  friend class XmlTreeBuilder;
+  CXmlAttr(const XmlText& attr_name, const XmlText& attr_value, CXmlAttr* written_before);
 };
 
 class CXmlNode {
@@ -44,6 +66,20 @@ class CXmlNode {
   CXmlNode* firstChild = nullptr;
   CXmlAttr* firstAttribute = nullptr;
   CXmlNode* lastChild = nullptr;
+
+ private:
+  friend class XmlTreeBuilder;
+  // A node of a parsed tree, its name and text borrowed from `arena`.
+  CXmlNode(const XmlText& node_name, const XmlText& node_text, XmlArena* arena);
+  // Makes this root the owner of the arena its tree lives in.
+  void OwnArena() { arena_ |= 1; }
+  // Runs the destructors of every node and attribute below this root of a
+  // parsed tree (a Str changed since has a buffer of its own to free).
+  void DestroyArenaTree();
+
+  // 0 for a node made with new; for a node of a parsed tree, the address of
+  // its arena, with the lowest bit set on the root that owns it.
+  uintptr_t arena_ = 0;
 };
 
 #endif  // TALVEX_XML_XML_H_

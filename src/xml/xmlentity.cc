@@ -68,15 +68,17 @@ const char* DecodeEntity(const char* amp, const char* end, unsigned char* decode
 }
 
 void CheckEntities(const XmlInput& input) {
-  for (int32_t i = 0; i < input.GetCount(); ++i) {
-    int32_t length = input.Length(i);
-    if (length == 0) continue;
-    const char* p = input.Data(i);
-    const char* end = p + length;
-    unsigned char ignored;
-    while ((p = static_cast<const char*>(memchr(p, '&', static_cast<size_t>(end - p)))) !=
-           nullptr) {
-      p = DecodeEntity(p, end, &ignored);
-    }
+  XmlInput pieces(input);
+  const char* data;
+  int32_t length;
+  while (pieces.Next(&data, &length)) CheckEntities(data, data + length);
+}
+
+void CheckEntities(const char* start, const char* end) {
+  unsigned char ignored;
+  const char* p = start;
+  while (p < end &&
+         (p = static_cast<const char*>(memchr(p, '&', static_cast<size_t>(end - p)))) != nullptr) {
+    p = DecodeEntity(p, end, &ignored);
   }
 }

@@ -15,8 +15,10 @@
 // sequence: " or "badly formed hex reference: " followed by the text at fault.
 const char* DecodeEntity(const char* amp, const char* end, unsigned char* decoded);
 
-// Decodes every ampersand sequence of every piece in order, so that the
-// first bad one in the file is reported before anything else is parsed.
+// Decodes every ampersand sequence of every piece in order, throwing for
+// the first bad one.
 void CheckEntities(const XmlInput& input);
+// The same for the bytes [start, end) of one piece.
+void CheckEntities(const char* start, const char* end);
 
 #endif  // TALVEX_XML_XMLENTITY_H_

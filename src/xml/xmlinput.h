@@ -1,32 +1,57 @@
-// XmlInput: the pieces of a file as the XML parser reads them, whichever
-// container holds them. Piece i is Length(i) bytes at Data(i), not
-// necessarily NUL-terminated; messages call it line i + 1.
+// XmlInput: the pieces of a file as the XML parser reads them, one after
+// the other, whichever container or reader holds them. A piece is a run of
+// bytes without NUL, not necessarily NUL-terminated; the n-th piece is what
+// messages call line n.
 #ifndef TALVEX_XML_XMLINPUT_H_
 #define TALVEX_XML_XMLINPUT_H_
 
 #include <cstdint>
 
 #include "text/piecelist.h"
+#include "text/piecereader.h"
 #include "text/strarray.h"
 
 class XmlInput {
  public:
-  // The container must outlive the XmlInput and stay unchanged.
+  // The container must outlive the XmlInput and stay unchanged. Each copy of
+  // an XmlInput reads the pieces from the start.
   explicit XmlInput(const StrArray& lines) : lines_(&lines), count_(lines.GetCount()) {}
   explicit XmlInput(const PieceList& pieces) : pieces_(&pieces), count_(pieces.GetCount()) {}
+  // The reader's pieces from its current one on (from its first when it has
+  // read none yet). Copies share the reader, which moves on.
+  explicit XmlInput(PieceReader& reader) : reader_(&reader) {}
 
-  int32_t GetCount() const { return count_; }
-  const char* Data(int32_t index) const {
-    return lines_ != nullptr ? lines_->ElementAt(index).GetChars() : pieces_->Data(index);
+  // Moves to the next piece; false when there is none.
+  bool Next(const char** data, int32_t* length) {
+    if (reader_ != nullptr) {
+      bool more = next_ == 0 && reader_->Count() > 0 ? reader_->Data() != nullptr : reader_->Next();
+      next_ = 1;
+      *data = reader_->Data();
+      *length = reader_->Length();
+      return more;
+    }
+    if (next_ >= count_) return false;
+    if (lines_ != nullptr) {
+      *data = lines_->ElementAt(next_).GetChars();
+      *length = lines_->ElementAt(next_).GetLength();
+    } else {
+      *data = pieces_->Data(next_);
+      *length = pieces_->Length(next_);
+    }
+    ++next_;
+    return true;
   }
-  int32_t Length(int32_t index) const {
-    return lines_ != nullptr ? lines_->ElementAt(index).GetLength() : pieces_->Length(index);
-  }
+
+  // Whether a piece's bytes stay valid once the next piece is taken. A
+  // reader's do not: its buffer moves on.
+  bool Stable() const { return reader_ == nullptr; }
 
  private:
   const StrArray* lines_ = nullptr;
   const PieceList* pieces_ = nullptr;
-  int32_t count_;
+  PieceReader* reader_ = nullptr;
+  int32_t count_ = 0;
+  int32_t next_ = 0;
 };
 
 #endif  // TALVEX_XML_XMLINPUT_H_

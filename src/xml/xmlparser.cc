@@ -1,10 +1,10 @@
 #include "xml/xmlparser.h"
 
 #include <cstring>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include "text/format.h"
+#include "xml/xmlbuilder.h"
 #include "xml/xmlentity.h"
 #include "xml/xmltokenizer.h"
 
@@ -12,56 +12,52 @@ namespace {
 
 using Kind = XmlTokenType;
 
-bool SameText(const Str& s, const CXmlToken& token) {
-  return s.GetLength() == token.length &&
-         memcmp(s.GetChars(), token.text, static_cast<size_t>(token.length)) == 0;
+bool SameText(const XmlText& name, const CXmlToken& token) {
+  return name.length == token.length &&
+         memcmp(name.bytes, token.text, static_cast<size_t>(token.length)) == 0;
 }
 
-// One parse. Elements still open are kept on an explicit stack rather than
-// in nested calls; each is linked into the tree as soon as its start tag is
-// read, so the root owns everything built so far and an error or a failed
-// allocation at any depth releases it all.
+Str TokenText(const CXmlToken& token) {
+  Str text;
+  text.Append(token.text, token.length);
+  return text;
+}
+
+// One parse. Elements still open are kept by the builder rather than in
+// nested calls, so nesting depth costs no machine stack.
 class XmlParser {
  public:
   explicit XmlParser(const XmlInput& input) : tokens_(input) {}
 
   CXmlNode* Parse() {
-    bool empty = false;
-    std::unique_ptr<CXmlNode> root = ParseStartTag(&empty);
-    std::vector<CXmlNode*> open;
-    if (!empty) open.push_back(root.get());
-    while (!open.empty()) {
-      CXmlNode* node = open.back();
-      const CXmlToken& token = tokens_.Current();
-      if (token.kind != Kind::Open) {
-        // Character data, punctuation and skipped blanks alike join the text.
-        if (token.kind == Kind::EndOfFile) tokens_.ThrowUnexpected();
-        node->text.Append(token.text, token.length);
-        tokens_.Advance();
+    // Whether the current token is a '>' already read (a shortcut was taken).
+    bool past_current = ParseStartTag();
+    while (builder_.HasOpenElement()) {
+      tokens_.ReadText(builder_.Text(), Kind::Open, past_current);
+      if (tokens_.TakeEndTag(builder_.OpenName())) {
+        builder_.EndElement();
+        past_current = true;
       } else if (tokens_.Peek(1) == Kind::Slash) {
-        ParseEndTag(node);
-        open.pop_back();
+        ParseEndTag();
+        builder_.EndElement();
+        past_current = false;
       } else {
-        std::unique_ptr<CXmlNode> child = ParseStartTag(&empty);
-        CXmlNode* opened = child.get();
-        node->AppendChild(child.release());
-        if (!empty) open.push_back(opened);
+        past_current = ParseStartTag();
       }
     }
+    if (past_current) tokens_.Advance();
     tokens_.SkipBlank();
     if (tokens_.Peek(0) != Kind::EndOfFile) throw Str("end of file was not processed");
-    return root.release();
+    return builder_.TakeRoot();
+  }
+
+  // After a syntax error: the first bad ampersand sequence further on, if
+  // any, is what the whole file is reported for.
+  void CheckRemainingEntities() {
+    if (!tokens_.MetBadEntity()) tokens_.CheckRemainingEntities();
   }
 
  private:
-  // The current token's text, in a buffer reused for every name.
-  const Str& TokenText(Str* buffer) {
-    const CXmlToken& token = tokens_.Current();
-    buffer->Truncate(0);
-    buffer->Append(token.text, token.length);
-    return *buffer;
-  }
-
   // Skips "<?...>" and "<!...>" constructs and the blanks around them. Each
   // ends at its first '>', wherever that stands.
   void SkipMarkup() {
@@ -78,59 +74,61 @@ class XmlParser {
     }
   }
 
-  // Reads from any skipped constructs through the end of a start tag. Sets
-  // *empty when the tag was closed with "/>".
-  std::unique_ptr<CXmlNode> ParseStartTag(bool* empty) {
-    SkipMarkup();
-    tokens_.Expect(Kind::Open);
-    // The name is whatever token follows the '<'.
-    std::unique_ptr<CXmlNode> node(new CXmlNode(TokenText(&name_)));
+  // Reads from any skipped constructs through the end of a start tag and
+  // opens its element; an element closed with "/>" is ended at once.
+  // Returns true when the current token is then the tag's '>' (read by a
+  // shortcut), false when it is the token after the tag.
+  bool ParseStartTag() {
+    if (tokens_.TakeName()) {
+      builder_.StartElement(tokens_.Current().text, tokens_.Current().length);
+      if (tokens_.TakeClose()) return true;
+    } else {
+      SkipMarkup();
+      tokens_.Expect(Kind::Open);
+      // The name is whatever token follows the '<'.
+      builder_.StartElement(tokens_.Current().text, tokens_.Current().length);
+    }
     tokens_.Advance();
-    ParseAttributes(node.get());
-    *empty = tokens_.Peek(0) == Kind::Slash;
-    if (*empty) tokens_.Expect(Kind::Slash);
+    ParseAttributes();
+    if (tokens_.Peek(0) == Kind::Slash) {
+      tokens_.Expect(Kind::Slash);
+      tokens_.Expect(Kind::Close);
+      builder_.EndElement();
+      return false;
+    }
     tokens_.Expect(Kind::Close);
-    return node;
+    return false;
   }
 
-  void ParseAttributes(CXmlNode* node) {
+  void ParseAttributes() {
     for (;;) {
       tokens_.SkipBlank();
       Kind kind = tokens_.Peek(0);
       if (kind == Kind::Slash || kind == Kind::Close) return;
       tokens_.ExpectCurrent(Kind::Identifier);
-      TokenText(&name_);
+      name_.assign(tokens_.Current().text, static_cast<size_t>(tokens_.Current().length));
       tokens_.Expect(Kind::Identifier);
       tokens_.SkipBlank();
       tokens_.Expect(Kind::Equals);
       tokens_.SkipBlank();
-      ParseQuotedValue();
-      node->AddAttribute(new CXmlAttr(name_, value_));
-    }
-  }
-
-  // A value between double quotes, its blank runs as one blank, trimmed.
-  void ParseQuotedValue() {
-    tokens_.Expect(Kind::Quote);
-    value_.Truncate(0);
-    while (tokens_.Peek(0) != Kind::Quote) {
-      const CXmlToken& token = tokens_.Current();
-      if (token.kind == Kind::EndOfFile) tokens_.ThrowUnexpected();
-      value_.Append(token.text, token.length);
+      // A value between double quotes.
+      if (tokens_.Current().kind != Kind::Quote) tokens_.ThrowUnexpected();
+      value_.clear();
+      tokens_.ReadText(&value_, Kind::Quote, true);
       tokens_.Advance();
+      builder_.AddAttribute(name_.data(), static_cast<int32_t>(name_.size()), value_.data(),
+                            static_cast<int32_t>(value_.size()));
     }
-    tokens_.Expect(Kind::Quote);
-    value_.Trim(' ');
   }
 
   // Reads "</name>" at the cursor, which stands on its '<'.
-  void ParseEndTag(CXmlNode* node) {
-    node->text.Trim(' ');
+  void ParseEndTag() {
     tokens_.Expect(Kind::Open);
     tokens_.Expect(Kind::Slash);
     const CXmlToken& closing = tokens_.Current();
-    if (!SameText(node->name, closing)) {
-      throw Str("closing tag mismatch: ") + node->name + " vs " + TokenText(&name_) + " on line " +
+    const XmlText& name = builder_.OpenName();
+    if (!SameText(name, closing)) {
+      throw Str("closing tag mismatch: ") + name.bytes + " vs " + TokenText(closing) + " on line " +
           Format("%d", closing.line);
     }
     tokens_.Advance();
@@ -138,19 +136,27 @@ class XmlParser {
   }
 
   CXmlTokenizer tokens_;
-  Str name_;   // element or attribute name being read
-  Str value_;  // attribute value being read
+  XmlTreeBuilder builder_;
+  std::string name_;   // attribute name being read
+  std::string value_;  // attribute value being read
 };
 
 CXmlNode* Parse(const XmlInput& input) {
+  Str error;
   try {
-    // Every ampersand sequence of the file is checked before any syntax.
-    CheckEntities(input);
     XmlParser parser(input);
-    return parser.Parse();
+    try {
+      return parser.Parse();
+    } catch (const Str& message) {
+      error = message;
+      // An ampersand error anywhere in the file is reported before any
+      // syntax error.
+      parser.CheckRemainingEntities();
+    }
   } catch (const Str& message) {
-    throw Str("bad XML; ") + message;
+    error = message;
   }
+  throw Str("bad XML; ") + error;
 }
 
 }  // namespace
@@ -161,4 +167,8 @@ CXmlNode* ParseXml(const StrArray& lines) {
 
 CXmlNode* ParseXml(const PieceList& pieces) {
   return Parse(XmlInput(pieces));
+}
+
+CXmlNode* ParseXml(PieceReader& reader) {
+  return Parse(XmlInput(reader));
 }

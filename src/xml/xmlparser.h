@@ -8,10 +8,14 @@
 // own character data outside child elements, with every blank run as one
 // blank, ampersand sequences decoded and the outer blanks removed.
 //
-// The caller owns the returned root, which is never null. A malformed
-// document throws a Str beginning "bad XML; "; a failed allocation throws
-// std::bad_alloc. Either way nothing is leaked. Nesting depth costs heap,
-// not machine stack.
+// Every bad ampersand sequence anywhere in the file is reported before any
+// syntax error, the first in file order winning; the file is still read
+// only once (after a syntax error the rest is checked for ampersand errors).
+//
+// The caller owns the returned root, which is never null; the tree lives in
+// an arena the root owns (see XmlTreeBuilder). A malformed document throws
+// a Str beginning "bad XML; "; a failed allocation throws std::bad_alloc.
+// Either way nothing is leaked. Nesting depth costs heap, not machine stack.
 #ifndef TALVEX_XML_XMLPARSER_H_
 #define TALVEX_XML_XMLPARSER_H_
 
@@ -19,8 +23,13 @@
 #include "xml/xml.h"
 
 class PieceList;
+class PieceReader;
 
 CXmlNode* ParseXml(const StrArray& lines);
 CXmlNode* ParseXml(const PieceList& pieces);
+// Parses the reader's pieces from its current one on (from the first when
+// it has read none yet), reading the file as it goes. A read error shows
+// as the end of the input: the caller asks the reader whether it failed.
+CXmlNode* ParseXml(PieceReader& reader);
 
 #endif  // TALVEX_XML_XMLPARSER_H_

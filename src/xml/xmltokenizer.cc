@@ -1,5 +1,7 @@
 #include "xml/xmltokenizer.h"
 
+#include <cstring>
+
 #include "text/format.h"
 #include "xml/xmlentity.h"
 
@@ -65,6 +67,20 @@ inline uint8_t ClassOf(char c) {
   return kByteClasses.of[static_cast<unsigned char>(c)];
 }
 
+// Bytes that ReadText copies as they are: all but the blank bytes, '&' and
+// the byte that ends the text.
+constexpr ByteTable MakePlain(char stop) {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b) {
+    uint8_t c = kByteClasses.of[b];
+    table.of[b] = c != kBlank && c != kAmpersand && b != static_cast<unsigned char>(stop);
+  }
+  return table;
+}
+
+constexpr ByteTable kPlainInContent = MakePlain('<');
+constexpr ByteTable kPlainInValue = MakePlain('"');
+
 }  // namespace
 
 const char* XmlTokenKindName(XmlTokenType kind) {
@@ -95,8 +111,8 @@ const char* XmlTokenKindName(XmlTokenType kind) {
   return "an unknown token";
 }
 
-CXmlTokenizer::CXmlTokenizer(const XmlInput& input) : input_(input), count_(input.GetCount()) {
-  if (count_ > 0) LoadPiece();
+CXmlTokenizer::CXmlTokenizer(const XmlInput& input) : input_(input), stable_(input.Stable()) {
+  at_end_ = !NextPiece(nullptr);
   Produce(&current_);
 }
 
@@ -109,17 +125,41 @@ void CXmlTokenizer::ThrowUnexpected() const {
       Format("%d", current_.line);
 }
 
-void CXmlTokenizer::LoadPiece() {
-  pos_ = input_.Data(index_);
-  end_ = pos_ + input_.Length(index_);
+bool CXmlTokenizer::NextPiece(CXmlToken* keep) {
+  if (!stable_ && keep != nullptr && keep->kind == XmlTokenType::Identifier &&
+      keep->text != held_.data()) {
+    // The reader's buffer moves on: keep a copy of the token's text.
+    held_.assign(keep->text, static_cast<size_t>(keep->length));
+    keep->text = held_.data();
+  }
+  int32_t length = 0;
+  if (!input_.Next(&pos_, &length)) {
+    pos_ = end_ = nullptr;
+    return false;
+  }
+  end_ = pos_ + length;
+  ++line_;
+  return true;
+}
+
+unsigned char CXmlTokenizer::Decode() {
+  unsigned char decoded = 0;
+  try {
+    pos_ = DecodeEntity(pos_, end_, &decoded);
+  } catch (const Str&) {
+    bad_entity_ = true;
+    throw;
+  }
+  return decoded;
 }
 
 void CXmlTokenizer::Produce(CXmlToken* token) {
-  if (index_ >= count_) {
-    *token = {XmlTokenType::EndOfFile, "", 0, count_};
+  if (at_end_) {
+    SetEnd(token);
     return;
   }
-  token->line = index_ + 1;
+  CXmlToken* keep = token == &current_ ? nullptr : &current_;
+  token->line = line_;
   if (pos_ == end_ || ClassOf(*pos_) == kBlank) {
     // One blank token for the whole run, across piece ends.
     token->kind = XmlTokenType::Space;
@@ -127,29 +167,129 @@ void CXmlTokenizer::Produce(CXmlToken* token) {
     token->length = 1;
     for (;;) {
       while (pos_ < end_ && ClassOf(*pos_) == kBlank) ++pos_;
-      if (pos_ < end_ || ++index_ >= count_) return;
-      LoadPiece();
+      if (pos_ < end_) return;
+      if (!NextPiece(keep)) {
+        at_end_ = true;
+        return;
+      }
     }
   }
 
-  const char* start = pos_;
   uint8_t c = ClassOf(*pos_);
   if (c == kName) {
+    const char* start = pos_;
     do {
       ++pos_;
     } while (pos_ < end_ && ClassOf(*pos_) == kName);
     token->kind = XmlTokenType::Identifier;
+    token->text = start;
+    token->length = static_cast<int32_t>(pos_ - start);
   } else if (c == kAmpersand) {
-    unsigned char decoded = 0;
-    pos_ = DecodeEntity(pos_, end_, &decoded);
+    unsigned char decoded = Decode();
     token->kind = XmlTokenType::Literal;
     token->text = &kAllBytes.of[decoded];
     token->length = decoded != 0 ? 1 : 0;
-    return;
   } else {
+    // Punctuation, or a literal byte.
+    token->kind = static_cast<XmlTokenType>(c);
+    token->text = &kAllBytes.of[static_cast<unsigned char>(*pos_)];
+    token->length = 1;
     ++pos_;
-    token->kind = static_cast<XmlTokenType>(c);  // punctuation, or a literal byte
   }
-  token->text = start;
-  token->length = static_cast<int32_t>(pos_ - start);
+}
+
+void CXmlTokenizer::ReadText(std::string* out, XmlTokenType stop, bool past_current) {
+  if (past_current && has_next_) {
+    Advance();
+    past_current = false;
+  }
+  // Tokens already produced go one by one.
+  while (!past_current) {
+    if (current_.kind == stop) return;
+    if (current_.kind == XmlTokenType::EndOfFile) ThrowUnexpected();
+    out->append(current_.text, static_cast<size_t>(current_.length));
+    if (!has_next_) break;
+    Advance();
+  }
+
+  // The rest straight from the bytes: the current token is used up.
+  const ByteTable& plain = stop == XmlTokenType::Open ? kPlainInContent : kPlainInValue;
+  const char stop_byte = stop == XmlTokenType::Open ? '<' : '"';
+  for (;;) {
+    if (at_end_) {
+      SetEnd(&current_);
+      ThrowUnexpected();
+    }
+    const char* start = pos_;
+    while (pos_ < end_ && plain.of[static_cast<unsigned char>(*pos_)]) ++pos_;
+    if (pos_ != start) out->append(start, static_cast<size_t>(pos_ - start));
+    if (pos_ < end_) {
+      if (*pos_ == stop_byte) {
+        current_ = {stop, &kAllBytes.of[static_cast<unsigned char>(stop_byte)], 1, line_};
+        ++pos_;
+        return;
+      }
+      if (*pos_ == '&') {
+        unsigned char decoded = Decode();
+        if (decoded != 0) out->push_back(static_cast<char>(decoded));
+        continue;
+      }
+    }
+    // A blank run, across piece ends too, is one blank.
+    out->push_back(' ');
+    for (;;) {
+      while (pos_ < end_ && ClassOf(*pos_) == kBlank) ++pos_;
+      if (pos_ < end_) break;
+      if (!NextPiece(nullptr)) {
+        at_end_ = true;
+        break;
+      }
+    }
+  }
+}
+
+bool CXmlTokenizer::TakeName() {
+  if (has_next_ || current_.kind != XmlTokenType::Open || pos_ == end_ || ClassOf(*pos_) != kName) {
+    return false;
+  }
+  Produce(&current_);
+  return true;
+}
+
+bool CXmlTokenizer::TakeClose() {
+  if (has_next_ || current_.kind != XmlTokenType::Identifier || pos_ == end_ || *pos_ != '>') {
+    return false;
+  }
+  current_ = {XmlTokenType::Close, &kAllBytes.of[static_cast<unsigned char>('>')], 1, line_};
+  ++pos_;
+  return true;
+}
+
+bool CXmlTokenizer::TakeEndTag(const XmlText& name) {
+  int32_t length = name.length;
+  if (has_next_ || current_.kind != XmlTokenType::Open || length == 0 || end_ - pos_ < length + 2 ||
+      pos_[0] != '/' || pos_[length + 1] != '>' ||
+      memcmp(pos_ + 1, name.bytes, static_cast<size_t>(length)) != 0) {
+    return false;
+  }
+  // The bytes must read as one token whose text is the name: a run of
+  // name bytes, or one byte that is neither blank nor an ampersand.
+  if (length == 1) {
+    uint8_t c = ClassOf(name.bytes[0]);
+    if (c == kBlank || c == kAmpersand) return false;
+  } else {
+    for (int32_t i = 0; i < length; ++i) {
+      if (ClassOf(name.bytes[i]) != kName) return false;
+    }
+  }
+  pos_ += length + 2;
+  current_ = {XmlTokenType::Close, &kAllBytes.of[static_cast<unsigned char>('>')], 1, line_};
+  return true;
+}
+
+void CXmlTokenizer::CheckRemainingEntities() {
+  if (at_end_) return;
+  CheckEntities(pos_, end_);
+  while (NextPiece(nullptr)) CheckEntities(pos_, end_);
+  at_end_ = true;
 }

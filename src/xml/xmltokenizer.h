@@ -10,14 +10,23 @@
 // input is a token of its own carrying the number of the last piece.
 //
 // Tokens are not stored: the cursor holds the current one and at most one
-// more of lookahead, and their texts point into the pieces (or at constant
-// bytes): the memory a parse needs does not grow with the file.
+// more of lookahead. An identifier's text points into its piece (or, when
+// the pieces do not stay put, into a copy held while the lookahead is read);
+// every other text points at constant bytes. The memory a parse needs does
+// not grow with the file.
+//
+// Besides the token-by-token interface, the cursor offers shortcuts for the
+// parser's common cases (ReadText, TakeName, TakeClose, TakeEndTag); each
+// does exactly what the token-by-token steps would, only without producing
+// each token, and declines (returning false) whenever it cannot be sure.
 #ifndef TALVEX_XML_XMLTOKENIZER_H_
 #define TALVEX_XML_XMLTOKENIZER_H_
 
 #include <cstdint>
+#include <string>
 
 #include "text/str.h"
+#include "xml/xml.h"
 #include "xml/xmlinput.h"
 
 enum class XmlTokenType : uint8_t {
@@ -39,7 +48,7 @@ const char* XmlTokenKindName(XmlTokenType kind);
 
 struct CXmlToken {
   XmlTokenType kind;
-  const char* text;  // not NUL-terminated; valid while the pieces live
+  const char* text;  // not NUL-terminated; valid until the token after the next is read
   int32_t length;
   int32_t line;  // 1-based piece number
 };
@@ -92,18 +101,49 @@ class CXmlTokenizer {
   // Throws "unexpected <kind name> on line <line>" for the current token.
   [[noreturn]] void ThrowUnexpected() const;
 
+  // Appends to `out` the texts of the tokens up to the next one of kind
+  // `stop` (Open or Quote), which becomes the current token: from the
+  // current token on, or from the one after it when `past_current`. At the
+  // end of the input it throws as ThrowUnexpected does for the end token.
+  void ReadText(std::string* out, XmlTokenType stop, bool past_current);
+
+  // With the current token a '<' directly followed by an identifier: moves
+  // to that identifier (as Advance would) and returns true.
+  bool TakeName();
+  // With the current token an identifier directly followed by '>': moves to
+  // that '>' (as Advance would) and returns true.
+  bool TakeClose();
+  // With the current token a '<' directly followed by "/", exactly `name`
+  // and ">": moves to that '>' and returns true. Declines names that are
+  // not one token's text.
+  bool TakeEndTag(const XmlText& name);
+
+  // Whether a bad ampersand sequence was met (the Str thrown said which).
+  bool MetBadEntity() const { return bad_entity_; }
+  // Decodes every ampersand sequence after the last token read, to the end
+  // of the input, throwing for the first bad one.
+  void CheckRemainingEntities();
+
  private:
   void Produce(CXmlToken* token);
-  void LoadPiece();  // points the scan at piece index_
+  // Moves the scan to the next piece; false at the end of the input.
+  // `keep` is a token that must stay readable meanwhile.
+  bool NextPiece(CXmlToken* keep);
+  // Decodes the ampersand sequence at pos_ and moves past it.
+  unsigned char Decode();
+  void SetEnd(CXmlToken* token) const { *token = {XmlTokenType::EndOfFile, "", 0, line_}; }
 
-  const XmlInput input_;
-  const int32_t count_;
-  int32_t index_ = 0;  // piece being scanned
+  XmlInput input_;
+  const bool stable_;
+  int32_t line_ = 0;  // number of the piece being scanned
+  bool at_end_ = false;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
   CXmlToken current_;
   CXmlToken next_;
   bool has_next_ = false;
+  bool bad_entity_ = false;
+  std::string held_;  // a token's text kept while its piece is left behind
 };
 
 #endif  // TALVEX_XML_XMLTOKENIZER_H_

@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string S(const Str& s) { return std::string(s.GetChars(), s.GetLength()); }
+std::string S(const Str& s) {
+  return std::string(s.GetChars(), s.GetLength());
+}
 
 TEST(StrTest, ConstructionSizes) {
   Str empty;
@@ -189,6 +191,71 @@ TEST(StrTest, Pads) {
   copy.PadRight(40, '.');
   EXPECT_EQ(copy.GetLength(), 40);
   EXPECT_EQ(copy.GetCapacity(), 49);  // 3 * 4 * 4 = 48, plus one
+}
+
+// A borrowed Str reads its bytes in place; every change first copies them
+// into a buffer of its own at the reported capacity, so results and sizes
+// are those of an ordinary Str, and the borrowed bytes are never written.
+TEST(StrTest, BorrowedBytesAreCopiedOnFirstChange) {
+  const char bytes[] = "Ab c ";
+  Str borrowed = Str::Borrow(bytes, 5, 31);
+  EXPECT_EQ(borrowed.GetChars(), bytes);
+  EXPECT_EQ(borrowed.GetCapacity(), 31);
+  EXPECT_TRUE(borrowed == "Ab c ");
+  EXPECT_EQ(borrowed.Find('c', 0), 3);
+  EXPECT_EQ(S(borrowed.Mid(1, 2)), "b ");
+  Str copy(borrowed);
+  EXPECT_NE(copy.GetChars(), bytes);
+  EXPECT_EQ(copy.GetCapacity(), 6);
+
+  // Operations that change nothing leave the bytes borrowed.
+  Str same = Str::Borrow(bytes, 5, 6);
+  same.Truncate(9);
+  same.TrimLeft(' ');
+  same.Delete(7, 1);
+  same.PadRight(3, '.');
+  Str lower = Str::Borrow(bytes + 1, 4, 5);
+  lower.MakeLower();
+  EXPECT_EQ(same.GetChars(), bytes);
+  EXPECT_EQ(lower.GetChars(), bytes + 1);
+
+  using Edit = void (*)(Str&);
+  struct Case {
+    Edit edit;
+    const char* text;
+    int32_t capacity;
+  } cases[] = {
+      {[](Str& s) { s.Trim(' '); }, "Ab c", 31},
+      {[](Str& s) { s.TrimLeftAny("A"); }, "b c ", 31},
+      {[](Str& s) { s.Truncate(1); }, "A", 31},
+      {[](Str& s) { s.Delete(0, 3); }, "c ", 31},
+      {[](Str& s) { s.MakeLower(); }, "ab c ", 31},
+      {[](Str& s) { s.At(0) = 'x'; }, "xb c ", 31},
+      {[](Str& s) { s += 'd'; }, "Ab c d", 31},
+      {[](Str& s) { s += Str(std::string(40, 'z').c_str()); }, nullptr, 125},
+      {[](Str& s) { s += s; }, "Ab c Ab c ", 31},
+      {[](Str& s) { s.Append(s.GetChars() + 3, 2); }, "Ab c c ", 31},
+      {[](Str& s) { s = "xy"; }, "xy", 31},
+      {[](Str& s) { s = static_cast<const char*>(nullptr); }, "", 31},
+      {[](Str& s) { s = Str::Borrow("q", 1, 2); }, "q", 31},
+      {[](Str& s) { s.PadLeft(7, '0'); }, "00Ab c ", 38},
+      {[](Str& s) { s.PadRight(7, '.'); }, "Ab c ..", 31},
+      {[](Str& s) { (void)s.CutLeft(2); }, " c ", 31},
+  };
+  for (const Case& c : cases) {
+    Str s = Str::Borrow(bytes, 5, 31);
+    c.edit(s);
+    EXPECT_STREQ(bytes, "Ab c ");
+    EXPECT_NE(s.GetChars(), bytes);
+    if (c.text != nullptr) EXPECT_EQ(S(s), c.text);
+    EXPECT_EQ(s.GetCapacity(), c.capacity) << S(s);
+  }
+
+  // A borrowed text that must grow grows from the capacity it reports.
+  Str tight = Str::Borrow(bytes, 5, 6);
+  tight += 'x';
+  EXPECT_EQ(S(tight), "Ab c x");
+  EXPECT_EQ(tight.GetCapacity(), 25);
 }
 
 }  // namespace

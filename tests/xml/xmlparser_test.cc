@@ -320,9 +320,26 @@ TEST(XmlParserTest, FailedAllocationsLeakNothing) {
     GTEST_SKIP() << "this run's allocator (a memory checker?) cannot be made to fail";
   } catch (const std::bad_alloc&) {
   }
-  for (const char* document :
-       {"<?xml?>\n<a k=\"v\" l=\"w\"><b>t&amp;u</b>\n<c/><d><e>1</e></d></a>\n",
-        "<a k=\"v\"><b>t</b><c></d></a>\n"}) {
+  // The tree is built in an arena, so a small document needs few
+  // allocations; a large one with many names and deep nesting needs more
+  // arena blocks, a larger name table and a deeper stack of open elements.
+  std::string large = "<?xml?>\n<r>\n";
+  for (int i = 0; i < 300; ++i) {
+    large += "<n" + std::to_string(i) + " k=\"" + std::string(static_cast<size_t>(i), 'v') +
+             "\"><m>" + std::string(static_cast<size_t>(i) * 3, 't') + "</m>";
+  }
+  for (int i = 299; i >= 0; --i) large += "</n" + std::to_string(i) + ">\n";
+  large += "</r>\n";
+  const struct {
+    std::string document;
+    int least_failures;
+  } documents[] = {
+      {"<?xml?>\n<a k=\"v\" l=\"w\"><b>t&amp;u</b>\n<c/><d><e>1</e></d></a>\n", 5},
+      {"<a k=\"v\"><b>t</b><c></d></a>\n", 3},
+      {large, 30},
+  };
+  for (const auto& entry : documents) {
+    const std::string& document = entry.document;
     StrArray lines;
     for (const std::string& piece : Lines(document)) lines.Add(piece.c_str());
     bool completed = false;
@@ -342,7 +359,7 @@ TEST(XmlParserTest, FailedAllocationsLeakNothing) {
       allocations_until_failure = -1;
     }
     EXPECT_TRUE(completed) << document;
-    EXPECT_GT(failures, 10) << document;
+    EXPECT_GT(failures, entry.least_failures) << document;
   }
 }
 

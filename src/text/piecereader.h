@@ -1,0 +1,58 @@
+// PieceReader: the pieces of an input file, read one at a time.
+//
+// A piece is what the C library's fgets would return with a 16384-byte
+// buffer from the file with every CR LF pair turned into LF: one line
+// including its LF, or 16383 bytes of a longer line. Each piece is kept up to
+// its first NUL byte (the rest of what fgets would have read is dropped).
+// A lone CR and Ctrl-Z are ordinary bytes.
+//
+// The file is read through one buffer of a fixed size, so reading a file of
+// any size costs the same memory; a piece's bytes stay valid only until the
+// next call of Next.
+#ifndef TALVEX_TEXT_PIECEREADER_H_
+#define TALVEX_TEXT_PIECEREADER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+// Longest piece: a line longer than this is cut into several pieces, each
+// counted as a line of its own.
+constexpr int kMaxPieceLength = 16383;
+
+class PieceReader {
+ public:
+  // Reads `file` (opened in binary, not owned) from where it stands.
+  explicit PieceReader(FILE* file);
+  PieceReader(const PieceReader&) = delete;
+  PieceReader& operator=(const PieceReader&) = delete;
+
+  // Moves to the next piece; false at the end of the file or when reading
+  // failed (see Failed). Throws std::bad_alloc when the buffer cannot be had.
+  bool Next();
+  // The current piece: Length() bytes at Data(), not NUL-terminated.
+  const char* Data() const { return data_; }
+  int32_t Length() const { return length_; }
+  // Pieces read so far; the current piece is line Count().
+  int32_t Count() const { return count_; }
+  // Whether reading the file failed: the pieces read are then not all of it.
+  bool Failed() const { return failed_; }
+
+ private:
+  // Makes at least kMaxPieceLength + 1 unread bytes available, or all that
+  // is left of the file.
+  void Fill();
+
+  FILE* file_;
+  std::unique_ptr<char[]> buffer_;
+  size_t start_ = 0;  // first unread byte
+  size_t end_ = 0;    // end of the bytes read
+  bool eof_ = false;
+  bool failed_ = false;
+  const char* data_ = nullptr;
+  int32_t length_ = 0;
+  int32_t count_ = 0;
+};
+
+#endif  // TALVEX_TEXT_PIECEREADER_H_

@@ -1,0 +1,161 @@
+#include "xml/xmlbuilder.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+const char kEmpty[] = "";
+
+// A fresh Str's capacity, and the longest text a Str can hold.
+constexpr int32_t kEmptyCapacity = 31;
+constexpr int64_t kMaxCapacity = std::numeric_limits<int32_t>::max();
+
+// The capacity of an empty Str after being assigned a text of `length`
+// bytes: it grows by four until it holds the text.
+int32_t AssignedCapacity(int32_t length) {
+  if (length < kEmptyCapacity) return kEmptyCapacity;
+  int64_t size = kEmptyCapacity;
+  while (size <= length) size *= 4;
+  if (size + 1 > kMaxCapacity) size = kMaxCapacity - 1;
+  return static_cast<int32_t>(size + 1);
+}
+
+// Narrows [*start, *end) past the blank bytes (32) at both ends.
+void TrimBlanks(const char** start, const char** end) {
+  while (*start < *end && **start == ' ') ++*start;
+  while (*end > *start && (*end)[-1] == ' ') --*end;
+}
+
+int32_t CheckedLength(size_t length) {
+  if (length >= static_cast<size_t>(kMaxCapacity - kEmptyCapacity)) throw std::bad_alloc();
+  return static_cast<int32_t>(length);
+}
+
+uint32_t HashName(const char* bytes, int32_t length) {
+  uint64_t hash = static_cast<uint64_t>(length) * 0x9E3779B97F4A7C15ull;
+  if (length >= 8) {
+    uint64_t head, tail;
+    memcpy(&head, bytes, 8);
+    memcpy(&tail, bytes + length - 8, 8);
+    hash ^= head * 0xC2B2AE3D27D4EB4Full;
+    hash = (hash << 31 | hash >> 33) ^ tail;
+    for (int32_t i = 8; i + 8 < length; i += 8) {
+      uint64_t word;
+      memcpy(&word, bytes + i, 8);
+      hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    }
+  } else {
+    for (int32_t i = 0; i < length; ++i)
+      hash = (hash ^ static_cast<unsigned char>(bytes[i])) << 8 | hash >> 56;
+  }
+  hash *= 0xFF51AFD7ED558CCDull;
+  return static_cast<uint32_t>(hash >> 32);
+}
+
+}  // namespace
+
+XmlTreeBuilder::XmlTreeBuilder() : arena_(new XmlArena), memory_(arena_.get()) {}
+
+XmlTreeBuilder::~XmlTreeBuilder() = default;
+
+const char* XmlTreeBuilder::Intern(const char* bytes, int32_t length) {
+  if (length == 0) return kEmpty;
+  if ((name_count_ + 1) * 2 > names_.size()) GrowNames();
+  uint32_t hash = HashName(bytes, length);
+  size_t mask = names_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    Name& entry = names_[slot];
+    if (entry.bytes == nullptr) {
+      entry.bytes = memory_->Copy(bytes, static_cast<size_t>(length));
+      entry.length = length;
+      entry.hash = hash;
+      ++name_count_;
+      return entry.bytes;
+    }
+    if (entry.hash == hash && entry.length == length &&
+        memcmp(entry.bytes, bytes, static_cast<size_t>(length)) == 0) {
+      return entry.bytes;
+    }
+  }
+}
+
+void XmlTreeBuilder::GrowNames() {
+  std::vector<Name> grown(names_.empty() ? 64 : names_.size() * 2, Name{nullptr, 0, 0});
+  size_t mask = grown.size() - 1;
+  for (const Name& entry : names_) {
+    if (entry.bytes == nullptr) continue;
+    size_t slot = entry.hash & mask;
+    while (grown[slot].bytes != nullptr) slot = (slot + 1) & mask;
+    grown[slot] = entry;
+  }
+  names_.swap(grown);
+}
+
+void XmlTreeBuilder::StartElement(const char* name, int32_t length) {
+  const char* start = name;
+  const char* end = name + length;
+  TrimBlanks(&start, &end);
+  int32_t trimmed = static_cast<int32_t>(end - start);
+  XmlText text{Intern(start, trimmed), trimmed, length + 1};
+  open_.push_back(OpenElement{text, nullptr, nullptr, nullptr, text_.size()});
+}
+
+void XmlTreeBuilder::AddAttribute(const char* name, int32_t name_length, const char* value,
+                                  int32_t value_length) {
+  const char* name_start = name;
+  const char* name_end = name + name_length;
+  TrimBlanks(&name_start, &name_end);
+  int32_t trimmed_name = static_cast<int32_t>(name_end - name_start);
+  const char* value_start = value;
+  const char* value_end = value + value_length;
+  TrimBlanks(&value_start, &value_end);
+  int32_t trimmed_value = CheckedLength(static_cast<size_t>(value_end - value_start));
+
+  XmlText attr_name{Intern(name_start, trimmed_name), trimmed_name, name_length + 1};
+  XmlText attr_value{kEmpty, trimmed_value, trimmed_value + 1};
+  if (trimmed_value > 0)
+    attr_value.bytes = memory_->Copy(value_start, static_cast<size_t>(trimmed_value));
+  void* memory = memory_->Allocate(sizeof(CXmlAttr));
+  OpenElement& element = open_.back();
+  element.attributes = new (memory) CXmlAttr(attr_name, attr_value, element.attributes);
+}
+
+void XmlTreeBuilder::EndElement() {
+  OpenElement& element = open_.back();
+  CheckedLength(text_.size() - element.text_start);
+  const char* start = text_.data() + element.text_start;
+  const char* end = text_.data() + text_.size();
+  TrimBlanks(&start, &end);
+  int32_t length = static_cast<int32_t>(end - start);
+  XmlText text{kEmpty, length, AssignedCapacity(length)};
+
+  CXmlNode* node;
+  if (open_.size() == 1) {
+    // The root is made with new, for its owner to delete, and takes the
+    // arena with it.
+    if (length > 0) text.bytes = memory_->Copy(start, static_cast<size_t>(length));
+    root_.reset(new CXmlNode(element.name, text, memory_));
+    root_->OwnArena();
+    arena_.release();
+    node = root_.get();
+  } else {
+    void* memory = memory_->Allocate(sizeof(CXmlNode));
+    if (length > 0) text.bytes = memory_->Copy(start, static_cast<size_t>(length));
+    node = new (memory) CXmlNode(element.name, text, memory_);
+  }
+  node->firstChild = element.first_child;
+  node->lastChild = element.last_child;
+  node->firstAttribute = element.attributes;
+  text_.resize(element.text_start);
+  open_.pop_back();
+  if (open_.empty()) return;
+  OpenElement& parent = open_.back();
+  if (parent.last_child == nullptr) {
+    parent.first_child = node;
+  } else {
+    parent.last_child->nextSibling = node;
+  }
+  parent.last_child = node;
+}

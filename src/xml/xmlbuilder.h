@@ -1,0 +1,83 @@
+// XmlTreeBuilder: builds the tree of one parsed document in an XmlArena.
+//
+// The parser reports elements as it reads them: StartElement with the name
+// token, AddAttribute for each attribute of the start tag, character data
+// appended to Text(), EndElement at the end tag (or at once for "<a/>").
+// Each node is made when its element ends, with its children, attributes
+// and trimmed text, so nothing in the arena is ever changed or freed on its
+// own. Element and attribute names are stored once however often they
+// occur. Names and texts report the capacities a node built from Strs would
+// have: a name, a copy of its token; a text, the empty Str assigned the
+// trimmed character data; a value, a copy of the trimmed value.
+//
+// The builder owns everything until TakeRoot hands the finished tree (root
+// and arena) to the caller; an error at any point leaves the builder's
+// destructor to release the partial tree. Open elements are kept on a
+// stack of our own, so nesting depth costs heap, not machine stack.
+#ifndef TALVEX_XML_XMLBUILDER_H_
+#define TALVEX_XML_XMLBUILDER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xml/xml.h"
+#include "xml/xmlarena.h"
+
+class XmlTreeBuilder {
+ public:
+  XmlTreeBuilder();
+  XmlTreeBuilder(const XmlTreeBuilder&) = delete;
+  XmlTreeBuilder& operator=(const XmlTreeBuilder&) = delete;
+  ~XmlTreeBuilder();
+
+  // Opens an element named by the token text `name` (blank bytes are
+  // trimmed off its ends), inside the innermost open element.
+  void StartElement(const char* name, int32_t length);
+  // Adds an attribute to the innermost open element: `name` is the name
+  // token, `value` the value read between its quotes (blank bytes at its
+  // ends are trimmed off).
+  void AddAttribute(const char* name, int32_t name_length, const char* value, int32_t value_length);
+  // The innermost open element's character data is what was appended to
+  // this buffer since it was opened, children's texts excluded.
+  std::string* Text() { return &text_; }
+  // Closes the innermost open element.
+  void EndElement();
+
+  bool HasOpenElement() const { return !open_.empty(); }
+  // The innermost open element's name, NUL-terminated.
+  const XmlText& OpenName() const { return open_.back().name; }
+
+  // The root, once the first element has ended; the caller then owns the
+  // tree. Null before.
+  CXmlNode* TakeRoot() { return root_.release(); }
+
+ private:
+  struct OpenElement {
+    XmlText name;
+    CXmlAttr* attributes;  // latest first
+    CXmlNode* first_child;
+    CXmlNode* last_child;
+    size_t text_start;  // where its character data begins in text_
+  };
+  struct Name {
+    const char* bytes;
+    int32_t length;
+    uint32_t hash;
+  };
+
+  // The stored copy of these name bytes, made on first sight.
+  const char* Intern(const char* bytes, int32_t length);
+  void GrowNames();
+
+  std::unique_ptr<XmlArena> arena_;
+  std::unique_ptr<CXmlNode> root_;  // owns arena_'s memory once made
+  XmlArena* memory_;                // the arena, whoever owns it
+  std::vector<OpenElement> open_;
+  std::string text_;
+  std::vector<Name> names_;  // open addressing; a null entry is free
+  size_t name_count_ = 0;
+};
+
+#endif  // TALVEX_XML_XMLBUILDER_H_
