@@ -22,15 +22,7 @@ struct FileCloser {
   ~FileCloser() { fclose(file); }
 };
 
-CXmlNode* Load(const Str& path) {
-  FILE* file = fopen(path.GetChars(), "rb");
-  if (file == nullptr) throw Str("cannot open the file ") + path;
-  FileCloser closer{file};
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-    throw Str("cannot open the file ") + path;
-  }
-
+CXmlNode* Load(FILE* file, const Str& path) {
   // The file is parsed as it is read, a buffer at a time.
   PieceReader reader(file);
   bool has_piece = reader.Next();
@@ -53,11 +45,30 @@ CXmlNode* Load(const Str& path) {
   return root.release();
 }
 
+CXmlNode* Load(const Str& path) {
+  FILE* file = fopen(path.GetChars(), "rb");
+  if (file == nullptr) throw Str("cannot open the file ") + path;
+  FileCloser closer{file};
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    throw Str("cannot open the file ") + path;
+  }
+  return Load(file, path);
+}
+
 }  // namespace
 
 CXmlNode* LoadTalvexFile(const Str& path) {
   try {
     return Load(path);
+  } catch (const Str& message) {
+    throw Str("XML parsing error: ") + message;
+  }
+}
+
+CXmlNode* LoadTalvexStream(FILE* file, const Str& path) {
+  try {
+    return Load(file, path);
   } catch (const Str& message) {
     throw Str("XML parsing error: ") + message;
   }

@@ -2,6 +2,8 @@
 #ifndef TALVEX_API_LOADER_H_
 #define TALVEX_API_LOADER_H_
 
+#include <cstdio>
+
 #include "text/str.h"
 #include "xml/xml.h"
 
@@ -17,5 +19,8 @@ int StartsWith(const Str& text, const Str& prefix);
 // (also when reading fails midway), "<path> is not an XML file" or the
 // parser's message.
 CXmlNode* LoadTalvexFile(const Str& path);
+// The same from a stream open for reading in binary (not closed here);
+// `path` names it in messages.
+CXmlNode* LoadTalvexStream(FILE* file, const Str& path);
 
 #endif  // TALVEX_API_LOADER_H_

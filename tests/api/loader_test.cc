@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/failingstream.h"
 #include "support/testfiles.h"
 
 namespace {
@@ -50,6 +51,32 @@ TEST(LoaderTest, FailuresCarryTheLoaderPrefix) {
   } catch (const Str& message) {
     EXPECT_EQ(std::string(message.GetChars()),
               "XML parsing error: cannot open the file " + dir.path());
+  }
+}
+
+// A file that cannot be read to its end is reported as unreadable, whether
+// the failure comes before the first line, while the parser is still
+// reading, or after the root element has ended.
+TEST(LoaderTest, ReadFailuresMidwayAreReported) {
+  std::string records;
+  while (records.size() < 1000000)
+    records += "<PointRecord ID=\"1\"><Name>P</Name></PointRecord>\n";
+  const std::string documents[] = {
+      "",
+      "<?xml version=\"1.0\"?>\n<JOBFile>\n" + records,
+      "<?xml version=\"1.0\"?>\n<JOBFile>\n" + records + "</JOBFile>\n",
+      "<?xml version=\"1.0\"?>\n<JOBFile>\n" + records + "</JOBFile>\n" + records,
+  };
+  for (const std::string& document : documents) {
+    FILE* file = OpenFailingStream(document);
+    ASSERT_NE(file, nullptr);
+    try {
+      delete LoadTalvexStream(file, Str("job.xml"));
+      ADD_FAILURE() << "loaded a file that failed after " << document.size() << " bytes";
+    } catch (const Str& message) {
+      EXPECT_STREQ(message.GetChars(), "XML parsing error: cannot open the file job.xml");
+    }
+    fclose(file);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "support/testfiles.h"
 #include "text/piecelist.h"
+#include "text/piecereader.h"
 
 // Allocation failure on demand: while the countdown of the current thread
 // is armed, the allocation that brings it to zero throws std::bad_alloc.
@@ -247,6 +248,69 @@ TEST(XmlParserTest, ReadsPieceLists) {
       result = std::string("error: ") + message.GetChars();
     }
     EXPECT_EQ(result, c.expected) << c.document.substr(0, 40);
+  }
+}
+
+// The file is read once: after a syntax error the rest is still checked,
+// and the first bad ampersand sequence in the file is what is reported.
+TEST(XmlParserTest, AmpersandErrorsAnywhereWinOverSyntaxErrors) {
+  std::string filler;
+  for (int i = 0; i < 2000; ++i) filler += "<x>&amp; " + std::to_string(i) + "</x>\n";
+  const Case cases[] = {
+      {"<a>\n</b>\n" + filler + "&bad;\n", "unrecognised ampersand sequence: &bad;"},
+      {"<a>&x1;</b>&x2;", "unrecognised ampersand sequence: &x1;"},
+      {"<a></b>&x2;&x3;", "unrecognised ampersand sequence: &x2;"},
+      {"<a/><b/>" + filler + "<c v=\"&q;\"/>", "unrecognised ampersand sequence: &q;"},
+      {"<a v=\"1\"\n" + filler + "&#xZ;", "badly formed hex reference: &#xZ;"},
+      {"<a><!-- \n" + filler + "x & y\n-->", "ampersand sequence needs semicolon: & y\n"},
+      {"<a>\n</b>\n" + filler, "closing tag mismatch: a vs b on line 2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Parse(c.document), "error: bad XML; " + c.expected) << c.document.substr(0, 40);
+  }
+}
+
+// Parsed straight from a file through a PieceReader, whose buffer moves on
+// while the parser reads, a document gives the tree (or the message) it
+// gives from a list of all its pieces.
+TEST(XmlParserTest, ReadsFilesAsItGoes) {
+  std::string body;
+  for (int i = 0; i < 20000; ++i) {
+    body += "  <PointRecord ID=\"" + std::to_string(i) + "\" note=\"a &amp;\r\n b\">\r\n";
+    body += "    <Name>P" + std::to_string(i) + "</Name><!-- c -->\r\n";
+    if (i % 1000 == 0) body += "    <Long>" + std::string(20000, 'w') + "</Long>\r\n";
+    body += "    <Grid><East>" + std::to_string(i * 3) + ".5</East></Grid> t &lt; u\r\n";
+    body += "  </PointRecord>\r\n";
+  }
+  const std::string documents[] = {
+      "<?xml version=\"1.0\"?>\r\n<JOBFile>\r\n" + body + "</JOBFile>\r\n",
+      "<?xml version=\"1.0\"?>\r\n<JOBFile>\r\n" + body + "</JOBFil>\r\n",
+      "<?xml version=\"1.0\"?>\r\n<JOBFile>\r\n" + body,
+  };
+  for (const std::string& document : documents) {
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    fwrite(document.data(), 1, document.size(), file);
+    rewind(file);
+    PieceList pieces;
+    ASSERT_TRUE(pieces.Read(file));
+    rewind(file);
+    PieceReader reader(file);
+    auto Result = [](const std::function<CXmlNode*()>& parse) {
+      try {
+        std::unique_ptr<CXmlNode> root(parse());
+        return Dump(root.get());
+      } catch (const Str& message) {
+        return std::string("error: ") + message.GetChars();
+      }
+    };
+    std::string from_list = Result([&] { return ParseXml(pieces); });
+    std::string from_reader = Result([&] { return ParseXml(reader); });
+    EXPECT_EQ(from_reader, from_list);
+    EXPECT_EQ(from_list.rfind("error: ", 0) == 0, &document != &documents[0])
+        << from_list.substr(0, 100);
+    EXPECT_FALSE(reader.Failed());
+    fclose(file);
   }
 }
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "text/piecereader.h"
 
 namespace {
 
@@ -134,6 +138,144 @@ TEST(XmlTokenizerTest, Messages) {
   for (int kind = 0; kind <= static_cast<int>(XmlTokenType::EndOfFile); ++kind) {
     EXPECT_STREQ(XmlTokenKindName(static_cast<XmlTokenType>(kind)), names[kind]);
   }
+}
+
+// The shortcuts do what the token-by-token steps do: ReadText collects the
+// texts of the tokens before the stop token, blank runs across pieces as one
+// blank, sequences decoded.
+TEST(XmlTokenizerTest, ReadTextCollectsTokenTexts) {
+  struct Case {
+    Pieces pieces;
+    XmlTokenType stop;
+    bool past_current;
+    std::string text;  // or the message thrown
+    int line;          // of the stop token
+  } cases[] = {
+      {{"ab &amp;\t c", " d<x"}, XmlTokenType::Open, false, "ab & c d", 2},
+      {{"ab &amp;\t c", " d<x"}, XmlTokenType::Open, true, " & c d", 2},
+      {{"a=\"/>?!&#0;b\"", "<"}, XmlTokenType::Open, false, "a=\"/>?!b\" ", 2},
+      {{"a<b\"", ""}, XmlTokenType::Quote, false, "a<b", 1},
+      {{" ", "", "<"}, XmlTokenType::Open, false, " ", 3},
+      {{"\"x"}, XmlTokenType::Quote, false, "", 1},
+      {{"x ", "y\n"}, XmlTokenType::Open, false, "unexpected end-of-file on line 2", 0},
+      {{"x"}, XmlTokenType::Quote, true, "unexpected end-of-file on line 1", 0},
+      {{"x &bad; <"}, XmlTokenType::Open, false, "unrecognised ampersand sequence: &bad;", 0},
+  };
+  for (const Case& c : cases) {
+    StrArray lines;
+    Fill(c.pieces, &lines);
+    CXmlTokenizer tokens{XmlInput(lines)};
+    std::string text;
+    try {
+      tokens.ReadText(&text, c.stop, c.past_current);
+      EXPECT_EQ(text, c.text) << c.pieces[0];
+      EXPECT_EQ(tokens.Current().kind, c.stop) << c.pieces[0];
+      EXPECT_EQ(tokens.Current().line, c.line) << c.pieces[0];
+    } catch (const Str& message) {
+      EXPECT_EQ(std::string(message.GetChars()), c.text) << c.pieces[0];
+      EXPECT_EQ(tokens.MetBadEntity(), c.text.find("ampersand") != std::string::npos);
+    }
+  }
+}
+
+// TakeName, TakeClose and TakeEndTag move on only when the bytes read as
+// the tokens they stand for, and otherwise leave the cursor as it was.
+TEST(XmlTokenizerTest, TagShortcuts) {
+  auto Name = [](const char* text) { return XmlText{text, static_cast<int32_t>(strlen(text)), 0}; };
+  struct Case {
+    std::string piece;
+    std::string steps;  // N: TakeName, C: TakeClose, E: TakeEndTag(name)
+    const char* name;
+    std::string expected;  // "1" taken, "0" declined, per step
+    XmlTokenType last;     // the current token afterwards
+  } cases[] = {
+      {"<abc>x", "NC", "", "11", XmlTokenType::Close},
+      {"<abc >", "NC", "", "10", XmlTokenType::Identifier},
+      {"<abc", "NC", "", "10", XmlTokenType::Identifier},
+      {"< abc>", "N", "", "0", XmlTokenType::Open},
+      {"<?xml", "N", "", "0", XmlTokenType::Open},
+      {"</abc>x", "NE", "abc", "01", XmlTokenType::Close},
+      {"</abc >", "E", "abc", "0", XmlTokenType::Open},
+      {"</abcd>", "E", "abc", "0", XmlTokenType::Open},
+      {"</ab>", "E", "abc", "0", XmlTokenType::Open},
+      {"< /abc>", "E", "abc", "0", XmlTokenType::Open},
+      {"<//>", "E", "/", "1", XmlTokenType::Close},
+      {"</+>", "E", "+", "1", XmlTokenType::Close},
+      {"</&>", "E", "&", "0", XmlTokenType::Open},
+      {"</a:b>", "E", "a:b", "0", XmlTokenType::Open},
+      {"</>", "E", "", "0", XmlTokenType::Open},
+  };
+  for (const Case& c : cases) {
+    StrArray lines;
+    Fill({c.piece}, &lines);
+    CXmlTokenizer tokens{XmlInput(lines)};
+    std::string taken;
+    for (char step : c.steps) {
+      bool result = step == 'N'   ? tokens.TakeName()
+                    : step == 'C' ? tokens.TakeClose()
+                                  : tokens.TakeEndTag(Name(c.name));
+      taken += result ? "1" : "0";
+    }
+    EXPECT_EQ(taken, c.expected) << c.piece;
+    EXPECT_EQ(tokens.Current().kind, c.last) << c.piece;
+  }
+  // After a shortcut the tokens go on as before.
+  StrArray lines;
+  Fill({"<abc>x</abc> y"}, &lines);
+  CXmlTokenizer tokens{XmlInput(lines)};
+  ASSERT_TRUE(tokens.TakeName());
+  EXPECT_EQ(std::string(tokens.Current().text, 3), "abc");
+  ASSERT_TRUE(tokens.TakeClose());
+  std::string text;
+  tokens.ReadText(&text, XmlTokenType::Open, true);
+  EXPECT_EQ(text, "x");
+  ASSERT_TRUE(tokens.TakeEndTag(Name("abc")));
+  tokens.Advance();
+  EXPECT_EQ(tokens.Current().kind, XmlTokenType::Space);
+  tokens.Advance();
+  EXPECT_EQ(std::string(tokens.Current().text, 1), "y");
+}
+
+// Read through a PieceReader, whose buffer moves on, the current token's
+// text stays readable while the lookahead crosses many buffers.
+TEST(XmlTokenizerTest, CurrentTokenOutlivesTheReadersBuffer) {
+  FILE* file = tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::string bytes = "<abc" + std::string(600000, '\n') + "x ";
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  rewind(file);
+  PieceReader reader(file);
+  CXmlTokenizer tokens{XmlInput(reader)};
+  tokens.Advance();
+  EXPECT_EQ(tokens.Peek(1), XmlTokenType::Space);
+  EXPECT_EQ(std::string(tokens.Current().text, static_cast<size_t>(tokens.Current().length)),
+            "abc");
+  tokens.Advance();
+  tokens.Advance();
+  EXPECT_EQ(std::string(tokens.Current().text, 1), "x");
+  EXPECT_EQ(tokens.Current().line, 600001);
+  tokens.Advance();
+  tokens.Advance();
+  EXPECT_EQ(tokens.Current().kind, XmlTokenType::EndOfFile);
+  EXPECT_EQ(tokens.Current().line, 600001);
+  fclose(file);
+}
+
+// After a syntax error the rest of the input is checked for ampersand
+// sequences, from behind the last token read.
+TEST(XmlTokenizerTest, RemainingEntities) {
+  StrArray lines;
+  Fill({"a &bad1; b", "c &amp; d", "e &bad2; f"}, &lines);
+  CXmlTokenizer tokens{XmlInput(lines)};
+  EXPECT_EQ(Thrown([&] { tokens.Advance(), tokens.Advance(), tokens.Advance(); }),
+            "unrecognised ampersand sequence: &bad1;");
+  EXPECT_TRUE(tokens.MetBadEntity());
+  StrArray later;
+  Fill({"a b", "c &amp; d", "e &bad2; f"}, &later);
+  CXmlTokenizer rest{XmlInput(later)};
+  EXPECT_EQ(Thrown([&] { rest.CheckRemainingEntities(); }),
+            "unrecognised ampersand sequence: &bad2;");
+  EXPECT_FALSE(rest.MetBadEntity());
 }
 
 }  // namespace

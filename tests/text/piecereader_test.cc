@@ -1,0 +1,109 @@
+#include "text/piecereader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/failingstream.h"
+
+namespace {
+
+using V = std::vector<std::string>;
+
+// What fgets with a 16384-byte buffer returns on a text-mode stream (CR LF
+// read as LF), each piece kept up to its first NUL: done byte by byte.
+V ReferencePieces(const std::string& bytes) {
+  V pieces;
+  size_t in = 0;
+  while (in < bytes.size()) {
+    std::string piece;
+    size_t budget = kMaxPieceLength;
+    bool cut = false;
+    while (budget > 0 && in < bytes.size()) {
+      char c = bytes[in++];
+      if (c == '\r' && in < bytes.size() && bytes[in] == '\n') c = bytes[in++];
+      --budget;
+      if (c == '\0') cut = true;
+      if (!cut) piece += c;
+      if (c == '\n') break;
+    }
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+V ReadPieces(const std::string& bytes) {
+  FILE* file = tmpfile();
+  EXPECT_NE(file, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  rewind(file);
+  PieceReader reader(file);
+  V pieces;
+  while (reader.Next()) {
+    EXPECT_EQ(reader.Count(), static_cast<int32_t>(pieces.size()) + 1);
+    pieces.emplace_back(reader.Data(), static_cast<size_t>(reader.Length()));
+  }
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_FALSE(reader.Next());  // stays at the end
+  fclose(file);
+  return pieces;
+}
+
+// Lines of every length around the piece limit, CR LF pairs, lone CRs and
+// NULs, also where the reader's buffer is refilled.
+TEST(PieceReaderTest, PiecesAsFgetsReadsThem) {
+  std::string bytes;
+  unsigned seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  while (bytes.size() < 3u << 20) {
+    unsigned r = next() >> 8;
+    size_t length = r % 8 == 0 ? kMaxPieceLength - 3 + r / 8 % 7 : r % 90;
+    for (size_t i = 0; i < length; ++i) bytes += static_cast<char>('a' + next() % 26);
+    switch (next() % 10) {
+      case 0:
+        bytes += "\r";
+        break;
+      case 1:
+        bytes += std::string(1, '\0') + "z";
+        break;
+      case 2:
+        bytes += "\r\r\n";
+        break;
+      case 3:
+        break;
+      default:
+        bytes += next() % 2 ? "\r\n" : "\n";
+    }
+  }
+  V expected = ReferencePieces(bytes);
+  V pieces = ReadPieces(bytes);
+  ASSERT_EQ(pieces.size(), expected.size());
+  for (size_t i = 0; i < pieces.size(); ++i) ASSERT_EQ(pieces[i], expected[i]) << "piece " << i;
+  EXPECT_EQ(ReadPieces(""), V{});
+  EXPECT_EQ(ReadPieces("x\r"), V{"x\r"});
+}
+
+// A stream that cannot be read to its end: some pieces may come first,
+// then the end, and the reader says reading failed.
+TEST(PieceReaderTest, ReadErrorsAreReported) {
+  std::string bytes;
+  int lines = 0;
+  for (; bytes.size() < 600000; ++lines) bytes += "<line>" + std::to_string(lines) + "</line>\n";
+  FILE* file = OpenFailingStream(bytes);
+  ASSERT_NE(file, nullptr);
+  PieceReader reader(file);
+  int read = 0;
+  while (reader.Next()) {
+    ASSERT_EQ(std::string(reader.Data(), static_cast<size_t>(reader.Length())),
+              "<line>" + std::to_string(read) + "</line>\n");
+    ++read;
+  }
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_LT(read, lines);
+  EXPECT_FALSE(reader.Next());
+  fclose(file);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "xml/xmlarena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Objects and texts of many sizes keep what was written into them, objects
+// are aligned, and the heap taken stays close to what was asked for.
+TEST(XmlArenaTest, ObjectsAndTextsKeepTheirBytes) {
+  XmlArena arena;
+  struct Taken {
+    char* bytes;
+    size_t size;
+    char fill;
+  };
+  std::vector<Taken> objects;
+  std::vector<std::pair<const char*, std::string>> texts;
+  size_t asked = 0;
+  for (int i = 0; i < 20000; ++i) {
+    size_t size = 8 + static_cast<size_t>(i % 13) * 8;
+    char* object = static_cast<char*>(arena.Allocate(size));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % alignof(void*), 0u);
+    memset(object, 'a' + i % 26, size);
+    objects.push_back({object, size, static_cast<char>('a' + i % 26)});
+    std::string text(static_cast<size_t>(i % 37), static_cast<char>('A' + i % 26));
+    texts.emplace_back(arena.Copy(text.data(), text.size()), text);
+    asked += size + text.size() + 1;
+  }
+  for (const Taken& object : objects) {
+    for (size_t k = 0; k < object.size; ++k) ASSERT_EQ(object.bytes[k], object.fill);
+  }
+  for (const auto& text : texts) EXPECT_STREQ(text.first, text.second.c_str());
+  EXPECT_LT(arena.GetReserved(), asked + asked / 2 + (size_t{1} << 20));
+}
+
+// A request too large for a block gets a block of its own; the current
+// block goes on serving small requests.
+TEST(XmlArenaTest, LargeRequestsGetBlocksOfTheirOwn) {
+  XmlArena arena;
+  char* first = static_cast<char*>(arena.Allocate(16));
+  size_t before = arena.GetReserved();
+  std::string big(100000, 'x');
+  const char* copy = arena.Copy(big.data(), big.size());
+  EXPECT_EQ(std::string(copy), big);
+  void* large = arena.Allocate(200000);
+  memset(large, 1, 200000);
+  char* second = static_cast<char*>(arena.Allocate(16));
+  EXPECT_EQ(second, first + 16);
+  EXPECT_GE(arena.GetReserved(), before + 300000);
+  EXPECT_LT(arena.GetReserved(), before + 300100);
+  // An empty text is a terminator of its own.
+  EXPECT_STREQ(arena.Copy("ignored", 0), "");
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "xml/xmlbuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+void Start(XmlTreeBuilder& builder, const std::string& name) {
+  builder.StartElement(name.data(), static_cast<int32_t>(name.size()));
+}
+
+void Attribute(XmlTreeBuilder& builder, const std::string& name, const std::string& value) {
+  builder.AddAttribute(name.data(), static_cast<int32_t>(name.size()), value.data(),
+                       static_cast<int32_t>(value.size()));
+}
+
+// <r a="1" b="  two  "> x <p>12.5</p> y <p/><q>long text...</q></r>, built
+// as the parser reports it.
+std::unique_ptr<CXmlNode> BuildSample(const std::string& long_text) {
+  XmlTreeBuilder builder;
+  Start(builder, "r");
+  Attribute(builder, "a", "1");
+  Attribute(builder, "b", "  two  ");
+  *builder.Text() += " x ";
+  Start(builder, "p");
+  *builder.Text() += "12.5";
+  builder.EndElement();
+  *builder.Text() += " y ";
+  Start(builder, "p");
+  builder.EndElement();
+  Start(builder, "q");
+  *builder.Text() += long_text;
+  EXPECT_STREQ(builder.OpenName().bytes, "q");
+  builder.EndElement();
+  EXPECT_EQ(builder.TakeRoot(), nullptr);  // not finished yet
+  EXPECT_TRUE(builder.HasOpenElement());
+  builder.EndElement();
+  EXPECT_FALSE(builder.HasOpenElement());
+  return std::unique_ptr<CXmlNode>(builder.TakeRoot());
+}
+
+TEST(XmlTreeBuilderTest, BuildsTheTreeTheParserDescribes) {
+  std::unique_ptr<CXmlNode> root = BuildSample(" " + std::string(40, 'L') + "  ");
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->name == "r");
+  EXPECT_TRUE(root->text == "x  y");  // own text only, outer blanks trimmed
+  EXPECT_EQ(root->nextSibling, nullptr);
+
+  // Attributes latest first, values trimmed.
+  CXmlAttr* b = root->firstAttribute;
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->name == "b");
+  EXPECT_TRUE(b->value == "two");
+  ASSERT_NE(b->next, nullptr);
+  EXPECT_TRUE(b->next->value == "1");
+  EXPECT_EQ(b->next->next, nullptr);
+  EXPECT_EQ(root->FindAttribute("a"), b->next);
+
+  // Children in document order; names are stored once.
+  CXmlNode* p1 = root->firstChild;
+  ASSERT_NE(p1, nullptr);
+  CXmlNode* p2 = p1->nextSibling;
+  ASSERT_NE(p2, nullptr);
+  CXmlNode* q = p2->nextSibling;
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->nextSibling, nullptr);
+  EXPECT_EQ(root->lastChild, q);
+  EXPECT_TRUE(p1->text == "12.5");
+  EXPECT_TRUE(p2->text == "");
+  EXPECT_EQ(p1->name.GetChars(), p2->name.GetChars());
+  EXPECT_EQ(root->FindChild("p"), p1);
+  EXPECT_EQ(q->text.GetLength(), 40);
+
+  // Capacities: a name is a copy of its token; a text is the empty Str
+  // assigned the trimmed data; a value is a copy of the trimmed value.
+  EXPECT_EQ(root->name.GetCapacity(), 2);
+  EXPECT_EQ(p1->text.GetCapacity(), 31);
+  EXPECT_EQ(p2->text.GetCapacity(), 31);
+  EXPECT_EQ(q->text.GetCapacity(), 125);
+  EXPECT_EQ(b->name.GetCapacity(), 2);
+  EXPECT_EQ(b->value.GetCapacity(), 4);
+}
+
+TEST(XmlTreeBuilderTest, NamesAreTrimmedTokens) {
+  XmlTreeBuilder builder;
+  Start(builder, " ");  // a blank token names an element ""
+  Start(builder, "Name");
+  builder.EndElement();
+  builder.EndElement();
+  std::unique_ptr<CXmlNode> root(builder.TakeRoot());
+  EXPECT_TRUE(root->name == "");
+  EXPECT_EQ(root->name.GetCapacity(), 2);
+  EXPECT_TRUE(root->firstChild->name == "Name");
+  EXPECT_EQ(root->firstChild->name.GetCapacity(), 5);
+}
+
+// Strs of a parsed tree may still be changed; the root's deletion frees the
+// buffers they then own (the leak checkers tell), and changing one node's
+// text leaves the others, which share nothing visible, as they were.
+TEST(XmlTreeBuilderTest, ChangedTextsAreReleasedWithTheTree) {
+  std::unique_ptr<CXmlNode> root = BuildSample("t");
+  CXmlNode* p1 = root->firstChild;
+  CXmlNode* p2 = p1->nextSibling;
+  p1->name += "-changed";
+  p2->text = "new";
+  root->firstAttribute->value.MakeLower();
+  root->firstAttribute->value += std::string(100, 'V').c_str();
+  root->text.Truncate(1);
+  EXPECT_TRUE(p1->name == "p-changed");
+  EXPECT_TRUE(p2->name == "p");
+  EXPECT_TRUE(p2->text == "new");
+  EXPECT_TRUE(root->text == "x");
+  root.reset();
+}
+
+// A builder given up on before the tree is complete releases what it made.
+TEST(XmlTreeBuilderTest, AbandonedBuildsReleaseEverything) {
+  {
+    XmlTreeBuilder builder;
+    Start(builder, "a");
+    Attribute(builder, "k", "v");
+    for (int i = 0; i < 1000; ++i) {
+      Start(builder, "n" + std::to_string(i));
+      *builder.Text() += "text";
+      if (i % 2 == 0) builder.EndElement();
+    }
+  }
+  {
+    XmlTreeBuilder builder;
+    Start(builder, "a");
+    builder.EndElement();
+    // The root was made; the builder still owns it.
+  }
+}
+
+}  // namespace
