@@ -1,8 +1,9 @@
 // Fuzz target for the XML parser: bytes in, a tree or a message out.
 //
-// The bytes are cut into pieces twice. As the loader cuts them (PieceList),
-// they go through both ParseXml overloads, which must agree exactly: the
-// same message or equal trees. Then as free pieces (a LF ends a piece and
+// The bytes are cut into pieces twice. As the loader cuts them, they go
+// through all three ParseXml overloads (a PieceReader reading the bytes as
+// it parses, a PieceList and a StrArray of the same pieces), which must
+// agree exactly: the same message or equal trees. Then as free pieces (a LF ends a piece and
 // stays in it, a NUL ends a piece and is dropped), reaching piece shapes the
 // loader never makes; the parser must take any array of pieces.
 //
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "text/piecelist.h"
+#include "text/piecereader.h"
 #include "text/str.h"
 #include "text/strarray.h"
 #include "xml/xml.h"
@@ -83,7 +85,7 @@ void CheckEqualTrees(const CXmlNode* a, const CXmlNode* b) {
 
 // The parse of `pieces`: the tree, or null with the message in *message.
 template <class Pieces>
-std::unique_ptr<CXmlNode> Parse(const Pieces& pieces, Str* message) {
+std::unique_ptr<CXmlNode> Parse(Pieces& pieces, Str* message) {
   try {
     std::unique_ptr<CXmlNode> root(ParseXml(pieces));
     if (root == nullptr) Fail("null tree", Str());
@@ -96,11 +98,39 @@ std::unique_ptr<CXmlNode> Parse(const Pieces& pieces, Str* message) {
   }
 }
 
+// A stream of the bytes (fmemopen takes no empty buffer).
+FILE* OpenBytes(const uint8_t* data, size_t size) {
+  static const uint8_t kNothing[1] = {0};
+  FILE* file =
+      fmemopen(const_cast<uint8_t*>(size > 0 ? data : kNothing), size > 0 ? size : 1, "rb");
+  if (file == nullptr) Fail("fmemopen", Str());
+  if (size == 0) fgetc(file);  // at the end: nothing to read
+  return file;
+}
+
+void CheckSameParse(const std::unique_ptr<CXmlNode>& a, const Str& a_message,
+                    const std::unique_ptr<CXmlNode>& b, const Str& b_message) {
+  if ((a == nullptr) != (b == nullptr)) Fail("the overloads disagree", a_message + b_message);
+  if (a == nullptr && !Same(a_message, b_message)) {
+    Fail("the messages differ", a_message + " / " + b_message);
+  }
+  if (a != nullptr) CheckEqualTrees(a.get(), b.get());
+}
+
 void FuzzLoaderPieces(const uint8_t* data, size_t size) {
+  Str from_reader;
+  std::unique_ptr<CXmlNode> streamed;
+  {
+    FILE* file = OpenBytes(data, size);
+    PieceReader reader(file);
+    streamed = Parse(reader, &from_reader);
+    bool failed = reader.Failed();
+    fclose(file);
+    if (failed) Fail("read error", Str());
+  }
   PieceList pieces;
-  if (size > 0) {
-    FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (file == nullptr) Fail("fmemopen", Str());
+  {
+    FILE* file = OpenBytes(data, size);
     bool read = pieces.Read(file);
     fclose(file);
     if (!read) Fail("read error", Str());
@@ -111,13 +141,10 @@ void FuzzLoaderPieces(const uint8_t* data, size_t size) {
   }
   Str from_pieces;
   Str from_lines;
-  std::unique_ptr<CXmlNode> a = Parse(pieces, &from_pieces);
-  std::unique_ptr<CXmlNode> b = Parse(lines, &from_lines);
-  if ((a == nullptr) != (b == nullptr)) Fail("the overloads disagree", from_pieces + from_lines);
-  if (a == nullptr && !Same(from_pieces, from_lines)) {
-    Fail("the messages differ", from_pieces + " / " + from_lines);
-  }
-  if (a != nullptr) CheckEqualTrees(a.get(), b.get());
+  std::unique_ptr<CXmlNode> whole = Parse(pieces, &from_pieces);
+  std::unique_ptr<CXmlNode> copied = Parse(lines, &from_lines);
+  CheckSameParse(streamed, from_reader, whole, from_pieces);
+  CheckSameParse(whole, from_pieces, copied, from_lines);
 }
 
 void FuzzFreePieces(const uint8_t* data, size_t size) {
