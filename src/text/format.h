@@ -1,6 +1,7 @@
 // printf-style formatting into a Str of exactly the needed size, so no
 // value however wide (1e308 with "%.6f" is over 300 bytes) can overflow a
-// fixed buffer.
+// fixed buffer. The common conversions ("%d", "%s", "%.Nf" of a finite
+// value) are done without the C library's printf, with the same result.
 #ifndef TALVEX_TEXT_FORMAT_H_
 #define TALVEX_TEXT_FORMAT_H_
 
@@ -13,5 +14,8 @@
 #endif
 
 Str Format(const char* format, ...) TALVEX_PRINTF_LIKE(1, 2);
+// The same text assigned to *out (out = Format(...)), reusing its buffer:
+// for code that formats many values one after the other.
+void FormatTo(Str* out, const char* format, ...) TALVEX_PRINTF_LIKE(2, 3);
 
 #endif  // TALVEX_TEXT_FORMAT_H_

@@ -8,19 +8,17 @@ namespace {
 // Large enough that refilling is rare, small enough to stay in the cache
 // while the bytes are cut into pieces and read.
 constexpr size_t kBufferSize = size_t{256} << 10;
-// Raw bytes a piece may span: its bytes and one CR dropped before its LF.
-constexpr size_t kMaxRawPiece = kMaxPieceLength + 1;
 
 }  // namespace
 
 PieceReader::PieceReader(FILE* file) : file_(file) {}
 
 void PieceReader::Fill() {
-  if (eof_ || end_ - start_ >= kMaxRawPiece) return;
   if (!buffer_) buffer_.reset(new char[kBufferSize]);
   // Move the unread bytes to the front, then read behind them.
   size_t unread = end_ - start_;
   if (start_ > 0 && unread > 0) memmove(buffer_.get(), buffer_.get() + start_, unread);
+  nul_ -= start_;
   start_ = 0;
   end_ = unread;
   while (end_ < kBufferSize) {
@@ -32,15 +30,19 @@ void PieceReader::Fill() {
       break;
     }
   }
+  if (nul_ >= unread) {
+    const void* nul = memchr(buffer_.get() + unread, '\0', end_ - unread);
+    nul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get()) : end_;
+  }
 }
 
-bool PieceReader::Next() {
-  Fill();
-  if (start_ == end_ || failed_) {
-    data_ = nullptr;
-    length_ = 0;
-    return false;
-  }
+bool PieceReader::Finish() {
+  data_ = nullptr;
+  length_ = 0;
+  return false;
+}
+
+bool PieceReader::Cut() {
   if (count_ == std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
   char* piece = buffer_.get() + start_;
   size_t available = end_ - start_;
@@ -61,11 +63,13 @@ bool PieceReader::Next() {
       }
     }
   }
-  start_ += consumed;
   // fgets would have read past a NUL; the piece keeps what came before it.
-  if (const void* nul = memchr(piece, '\0', length)) {
-    length = static_cast<size_t>(static_cast<const char*>(nul) - piece);
+  if (nul_ < start_ + consumed) {
+    if (nul_ - start_ < length) length = nul_ - start_;
+    const void* nul = memchr(piece + consumed, '\0', available - consumed);
+    nul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get()) : end_;
   }
+  start_ += consumed;
   data_ = piece;
   length_ = static_cast<int32_t>(length);
   ++count_;

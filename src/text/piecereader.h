@@ -30,7 +30,11 @@ class PieceReader {
 
   // Moves to the next piece; false at the end of the file or when reading
   // failed (see Failed). Throws std::bad_alloc when the buffer cannot be had.
-  bool Next();
+  bool Next() {
+    if (end_ - start_ < kMaxRawPiece && !eof_) Fill();
+    if (start_ == end_ || failed_) return Finish();
+    return Cut();
+  }
   // The current piece: Length() bytes at Data(), not NUL-terminated.
   const char* Data() const { return data_; }
   int32_t Length() const { return length_; }
@@ -40,14 +44,21 @@ class PieceReader {
   bool Failed() const { return failed_; }
 
  private:
-  // Makes at least kMaxPieceLength + 1 unread bytes available, or all that
-  // is left of the file.
+  // Raw bytes a piece may span: its bytes and one CR dropped before its LF.
+  static constexpr size_t kMaxRawPiece = kMaxPieceLength + 1;
+
+  // Makes at least kMaxRawPiece unread bytes available, or all that is left
+  // of the file.
   void Fill();
+  // Takes the next piece off the unread bytes.
+  bool Cut();
+  bool Finish();
 
   FILE* file_;
   std::unique_ptr<char[]> buffer_;
   size_t start_ = 0;  // first unread byte
   size_t end_ = 0;    // end of the bytes read
+  size_t nul_ = 0;    // the first NUL at or after start_, or end_ when none
   bool eof_ = false;
   bool failed_ = false;
   const char* data_ = nullptr;

@@ -51,13 +51,6 @@ Str::Str(const char* a, int32_t alen, const char* b, int32_t blen)
   buffer_[total] = '\0';
 }
 
-Str::Str(Borrowed, const char* bytes, int32_t length, int32_t capacity)
-    : buffer_(const_cast<char*>(bytes)), length_(length), capacity_(-capacity) {}
-
-Str Str::Borrow(const char* bytes, int32_t length, int32_t capacity) {
-  return Str(Borrowed(), bytes, length, capacity);
-}
-
 Str::~Str() {
   if (capacity_ > 0) delete[] buffer_;
 }

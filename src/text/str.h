@@ -31,7 +31,9 @@ class Str {
   // without copying them and reports `capacity` (> length) as its own. The
   // bytes must stay unchanged for as long as this Str has not been changed;
   // copies of it get buffers of their own.
-  static Str Borrow(const char* bytes, int32_t length, int32_t capacity);
+  static Str Borrow(const char* bytes, int32_t length, int32_t capacity) {
+    return Str(Borrowed(), bytes, length, capacity);
+  }
 
   Str& operator=(const Str& other);
   Str& operator=(const char* s);
@@ -79,7 +81,8 @@ class Str {
   // The joined text a + b in a fresh buffer with 30 bytes of slack.
   Str(const char* a, int32_t alen, const char* b, int32_t blen);
   struct Borrowed {};
-  Str(Borrowed, const char* bytes, int32_t length, int32_t capacity);
+  Str(Borrowed, const char* bytes, int32_t length, int32_t capacity)
+      : buffer_(const_cast<char*>(bytes)), length_(length), capacity_(-capacity) {}
 
   // Growth rule: capacity > n afterwards, and the buffer is our own.
   void Reserve(int32_t n);

@@ -38,25 +38,29 @@ int CVornConverter::Dispatch(CXmlNode* element, CXmlNode* root, CVornLineList& l
   return 1;
 }
 
-std::unique_ptr<CVornLine> CVornConverter::NewLine(const char* operation) {
-  std::unique_ptr<CVornLine> line(new (std::nothrow) CVornLine);
-  if (!line) {
+CVornLine* CVornConverter::NewLine(const char* operation, CVornLineList& list) {
+  CVornLine* line = list.NewLine();
+  if (line == nullptr) {
     throw Str("Not enough memory! (") + operation + " failed to create CVornLine object)";
   }
   return line;
 }
 
-void CVornConverter::Append(std::unique_ptr<CVornLine>& line, int32_t label, const Str& text,
-                            CVornLineList& list) {
+void CVornConverter::Append(CVornLine* line, int32_t label, const Str& text, CVornLineList& list) {
   line->SetLine(label, text);
-  list.AddTail(line.release());
+  list.AddTail(line);
+}
+
+const Str& CVornConverter::Number(const char* format, double value) {
+  FormatTo(&number_, format, value);
+  return number_;
 }
 
 int CVornConverter::OutputScaleFactor(const char* operation, CVornLineList& list) {
   CStation station;
   if (!stations.FindById(currentStationId, station)) return 0;
-  std::unique_ptr<CVornLine> line = NewLine(operation);
+  CVornLine* line = NewLine(operation, list);
   scaleFactor = station.GetScaleFactor();
-  Append(line, 0, Format("Sf:%.6f", scaleFactor), list);
+  Append(line, 0, Number("Sf:%.6f", scaleFactor), list);
   return 1;
 }

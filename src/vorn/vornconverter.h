@@ -74,12 +74,15 @@ class CVornConverter {
   }
 
  private:
-  // A new line, or the message "Not enough memory! (<operation> failed to
-  // create CVornLine object)" when it cannot be allocated.
-  static std::unique_ptr<CVornLine> NewLine(const char* operation);
-  // Sets `line` and passes it to the list.
-  static void Append(std::unique_ptr<CVornLine>& line, int32_t label, const Str& text,
-                     CVornLineList& list);
+  // A new line of `list`, or the message "Not enough memory! (<operation>
+  // failed to create CVornLine object)" when it cannot be had. The list
+  // owns the line whether or not it is appended.
+  static CVornLine* NewLine(const char* operation, CVornLineList& list);
+  // Sets `line` and appends it to the list.
+  static void Append(CVornLine* line, int32_t label, const Str& text, CVornLineList& list);
+  // The value formatted by `format` (one "%.Nf" conversion) in a Str that
+  // is reused: valid until the next call.
+  const Str& Number(const char* format, double value);
   // Writes the current station's scale-factor line and makes its factor the
   // one applied to distances; returns 0 (doing nothing) when the station is
   // not stored.
@@ -101,6 +104,7 @@ class CVornConverter {
   double scaleFactor = 1.0;
   double earthRadius = 6372000.0;
   double lastRefraction = vorn::NoValue;
+  Str number_;  // Number's result
 };
 
 #endif  // TALVEX_VORN_VORNCONVERTER_H_

@@ -40,7 +40,7 @@ const UnitText kPressureTexts[] = {{"InchHg", vorn::kInchesOfMercury},
 
 int CVornConverter::HandleJobFile(CXmlNode* element, CVornLineList& list) {
   if (CXmlAttr* jobName = element->FindAttribute("jobName")) {
-    std::unique_ptr<CVornLine> line = NewLine("HandleJobFile");
+    CVornLine* line = NewLine("HandleJobFile", list);
     Append(line, 50, jobName->value, list);
   }
   CXmlNode* environment = element->FindChild("Environment");
@@ -62,7 +62,7 @@ int CVornConverter::HandleUnits(int distance, int angle, int temperature, int pr
                                 CVornLineList& list) {
   // Both kinds of feet show as one distance digit.
   int distanceDigit = distance == vorn::kMetres ? 1 : 2;
-  std::unique_ptr<CVornLine> line = NewLine("HandleUnits");
+  CVornLine* line = NewLine("HandleUnits", list);
   Append(line, 23, Format("%d%d%d%d", pressure, temperature, distanceDigit, angle), list);
   return 1;
 }
@@ -76,8 +76,8 @@ int CVornConverter::HandleTimeStamp(CXmlNode* element, CVornLineList& list) {
   int32_t split = stamp.Find('T', 0);
   Str date = stamp.Left(split);
   Str time = stamp.Mid(split + 1, stamp.GetLength());
-  std::unique_ptr<CVornLine> dateLine = NewLine("HandleTimeStamp");
-  std::unique_ptr<CVornLine> timeLine = NewLine("HandleTimeStamp");
+  CVornLine* dateLine = NewLine("HandleTimeStamp", list);
+  CVornLine* timeLine = NewLine("HandleTimeStamp", list);
   Append(dateLine, 51, date, list);
   Append(timeLine, 52, time, list);
   return 1;
@@ -85,12 +85,12 @@ int CVornConverter::HandleTimeStamp(CXmlNode* element, CVornLineList& list) {
 
 int CVornConverter::HandleInstrumentRecord(CXmlNode* element, CVornLineList& list) {
   if (CXmlNode* type = element->FindChild("Type")) {
-    std::unique_ptr<CVornLine> line = NewLine("HandleInstrumentRecord");
+    CVornLine* line = NewLine("HandleInstrumentRecord", list);
     Append(line, 0, Format("Instrument: %s", type->text.GetChars()), list);
   }
   CXmlNode* serial = element->FindChild("Serial");
   if (serial != nullptr && serial->text.GetLength() > 0) {
-    std::unique_ptr<CVornLine> line = NewLine("HandleInstrumentRecord");
+    CVornLine* line = NewLine("HandleInstrumentRecord", list);
     Append(line, 55, serial->text, list);
   }
   return 1;

@@ -2,17 +2,24 @@
 
 #include <cstring>
 
-CVornLine::CVornLine() : label(0), next(nullptr), prev(nullptr) {
-  memset(text, 0, sizeof text);
-}
-
 void CVornLine::SetLine(int32_t newLabel, const Str& newText) {
-  label = newLabel;
+  // A Str holds no NUL: its text ends at its length.
   const char* source = newText.GetChars();
-  size_t length = 0;
-  while (length < static_cast<size_t>(kMaxText) && source[length] != '\0') ++length;
-  memcpy(text, source, length);
-  memset(text + length, 0, sizeof text - length);
+  size_t length = static_cast<size_t>(newText.GetLength());
+  if (length > static_cast<size_t>(kMaxText)) length = kMaxText;
+  if (length > kShortText) {
+    char* copy = new char[length + 1];
+    memcpy(copy, source, length);
+    copy[length] = '\0';
+    delete[] longText;
+    longText = copy;
+  } else {
+    delete[] longText;
+    longText = nullptr;
+    memcpy(text, source, length);
+    text[length] = '\0';
+  }
+  label = newLabel;
 }
 
 size_t CVornLine::Render(char* out) const {
@@ -30,8 +37,9 @@ size_t CVornLine::Render(char* out) const {
   if (label < 0) out[size++] = '-';
   while (count > 0) out[size++] = digits[--count];
   out[size++] = '=';
-  size_t length = strlen(text);  // text always ends inside its field
-  memcpy(out + size, text, length);
+  const char* shown = GetText();
+  size_t length = strlen(shown);  // at most kMaxText
+  memcpy(out + size, shown, length);
   size += length;
   out[size++] = '\r';
   out[size++] = '\n';

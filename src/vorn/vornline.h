@@ -1,7 +1,10 @@
 // CVornLine: one line of a Vorn file, a label number and a text, written as
-// "<label>=<text>" CR LF. The text lives in a fixed 101-byte field and keeps
-// at most 100 bytes, so a line never carries more than that, however long
-// the value it was set from.
+// "<label>=<text>" CR LF. The text keeps at most 100 bytes, so a line never
+// carries more than that, however long the value it was set from.
+//
+// Lines are small: texts of up to 23 bytes (nearly all of them: numbers,
+// point names and codes) are kept in the line itself, longer ones in a heap
+// block of their own.
 #ifndef TALVEX_VORN_VORNLINE_H_
 #define TALVEX_VORN_VORNLINE_H_
 
@@ -18,11 +21,14 @@ class CVornLine {
   static constexpr int32_t kMaxText = 100;
   static constexpr size_t kMaxRendered = 11 + 1 + kMaxText + 2;
 
-  CVornLine();
+  CVornLine() = default;
   CVornLine(const CVornLine&) = delete;
   CVornLine& operator=(const CVornLine&) = delete;
+  ~CVornLine() { delete[] longText; }
 
   // Stores the label and the text up to its first NUL, cut to kMaxText.
+  // A text too long for the line itself needs a heap block: when none can
+  // be had, std::bad_alloc is thrown and the line is unchanged.
   void SetLine(int32_t newLabel, const Str& newText);
 
   // Renders the line into `out` (room for kMaxRendered bytes); returns the
@@ -32,17 +38,20 @@ class CVornLine {
   int Write(OutputFile* file) const;
 
   int32_t GetLabel() const { return label; }
-  const char* GetText() const { return text; }
+  const char* GetText() const { return longText != nullptr ? longText : text; }
   const CVornLine* GetNext() const { return next; }
   const CVornLine* GetPrev() const { return prev; }
 
  private:
   friend class CVornLineList;
+  static constexpr size_t kShortText = 23;
 
-  int32_t label;
-  char text[kMaxText + 1];
-  CVornLine* next;
-  CVornLine* prev;
+  CVornLine* next = nullptr;
+  CVornLine* prev = nullptr;
+  char* longText = nullptr;  // a text longer than kShortText, or null
+  int32_t label = 0;
+  char text[kShortText + 1] = {};  // a text of up to kShortText bytes
+  bool pooled = false;             // storage belongs to a list's pool
 };
 
 #endif  // TALVEX_VORN_VORNLINE_H_

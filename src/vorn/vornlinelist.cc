@@ -1,6 +1,21 @@
 #include "vorn/vornlinelist.h"
 
+#include <new>
+
 #include "text/outputfile.h"
+
+CVornLine* CVornLineList::NewLine() {
+  if (used_ == kBlockLines) {
+    Block* block = new (std::nothrow) Block;
+    if (block == nullptr) return nullptr;
+    block->previous = blocks_;
+    blocks_ = block;
+    used_ = 0;
+  }
+  CVornLine* line = &blocks_->lines[used_++];
+  line->pooled = true;
+  return line;
+}
 
 int CVornLineList::AddTail(CVornLine* line) {
   if (first != nullptr && last != nullptr) {
@@ -17,11 +32,17 @@ int CVornLineList::RemoveAll() {
   CVornLine* line = first;
   while (line != nullptr) {
     CVornLine* following = line->next;
-    delete line;
+    if (!line->pooled) delete line;
     line = following;
   }
   first = nullptr;
   last = nullptr;
+  while (blocks_ != nullptr) {
+    Block* previous = blocks_->previous;
+    delete blocks_;
+    blocks_ = previous;
+  }
+  used_ = kBlockLines;
   return 1;
 }
 

@@ -1,8 +1,15 @@
 // CVornLineList: the lines of one Vorn run in output order. The converter
 // appends to it while it reads the field book; the run then writes the whole
 // list at once, so a conversion that fails writes nothing.
+//
+// A job has hundreds of thousands of lines, so the list also keeps storage
+// for them: NewLine hands out lines from blocks of many lines that the list
+// releases all at once, instead of a heap block per line. Lines made with
+// new can be added as well; the list deletes those one by one.
 #ifndef TALVEX_VORN_VORNLINELIST_H_
 #define TALVEX_VORN_VORNLINELIST_H_
+
+#include <cstddef>
 
 #include "text/str.h"
 #include "vorn/vornline.h"
@@ -14,9 +21,14 @@ class CVornLineList {
   CVornLineList& operator=(const CVornLineList&) = delete;
   ~CVornLineList() { RemoveAll(); }
 
-  // Appends `line` and takes ownership of it; returns 1.
+  // A new, empty line from the list's storage, or null when no memory can
+  // be had. The list owns it whether or not it is added: a line not added
+  // is released with the others by RemoveAll.
+  CVornLine* NewLine();
+  // Appends `line` (from NewLine, or made with new) and takes ownership of
+  // it; returns 1.
   int AddTail(CVornLine* line);
-  // Deletes every line; returns 1.
+  // Deletes every line, and every line NewLine gave; returns 1.
   int RemoveAll();
   // Writes every line to `path`, replacing the file only when all of it was
   // written; returns 1 and throws "cannot write the file <path>" on failure.
@@ -27,8 +39,17 @@ class CVornLineList {
   const CVornLine* GetLast() const { return last; }
 
  private:
+  // Lines handed out by NewLine, in blocks of kBlockLines.
+  static constexpr size_t kBlockLines = 1024;
+  struct Block {
+    Block* previous;
+    CVornLine lines[kBlockLines];
+  };
+
   CVornLine* first = nullptr;
   CVornLine* last = nullptr;
+  Block* blocks_ = nullptr;    // newest first
+  size_t used_ = kBlockLines;  // lines handed out of the newest block
 };
 
 #endif  // TALVEX_VORN_VORNLINELIST_H_

@@ -44,8 +44,8 @@ int CVornConverter::HandleDistanceOffsetRecord(CXmlNode* element, CVornLineList&
   double vt = ConvertAngle(vorn::ReadNumber(vertical->text), 1);
   Str name = pointName->text.Left(kNameLimit);
 
-  std::unique_ptr<CVornLine> observationLine = NewLine("HandleDistanceOffsetRecord");
-  std::unique_ptr<CVornLine> offsetLine = NewLine("HandleDistanceOffsetRecord");
+  CVornLine* observationLine = NewLine("HandleDistanceOffsetRecord", list);
+  CVornLine* offsetLine = NewLine("HandleDistanceOffsetRecord", list);
   Append(
       observationLine, 0,
       Format("Dist Offset: Pt: %s, Hz: %.5f, Vt: %.5f, SD: %.3f", name.GetChars(), hz, vt, slope),

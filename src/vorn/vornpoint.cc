@@ -62,12 +62,13 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
         Require(grid, "North", "GridRecord includes no North node! Invalid Talvex file."),
         Require(grid, "East", "GridRecord includes no East node! Invalid Talvex file."),
         Require(grid, "Elevation", "GridRecord includes no Elevation node! Invalid Talvex file.")};
-    std::unique_ptr<CVornLine> lines[3] = {NewLine(kHandler), NewLine(kHandler), NewLine(kHandler)};
+    CVornLine* lines[3] = {NewLine(kHandler, list), NewLine(kHandler, list),
+                           NewLine(kHandler, list)};
     OutputNameAndCode(name, code, list);
     for (int i = 0; i < 3; ++i) {
       if (IsEmpty(coordinates[i])) continue;
       double value = ConvertDistance(vorn::ReadNumber(coordinates[i]->text));
-      Append(lines[i], 37 + i, Format("%.3f", value), list);
+      Append(lines[i], 37 + i, Number("%.3f", value), list);
     }
   }
 
@@ -105,23 +106,23 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     }
 
     OutputTargetDetailsIfChanged(element->FindChild("TargetID"), list);
-    std::unique_ptr<CVornLine> horizontalLine = NewLine(kHandler);
-    std::unique_ptr<CVornLine> verticalLine = NewLine(kHandler);
-    std::unique_ptr<CVornLine> distanceLine = NewLine(kHandler);
+    CVornLine* horizontalLine = NewLine(kHandler, list);
+    CVornLine* verticalLine = NewLine(kHandler, list);
+    CVornLine* distanceLine = NewLine(kHandler, list);
     OutputNameAndCode(name, code, list);
     OutputTargetHeight(element->FindChild("TargetHeight"), list);
 
     if (!IsEmpty(horizontal)) {
       double angle = NormalizeAngle(vorn::ReadNumber(horizontal->text) + orientationCorrection);
-      Append(horizontalLine, face == 1 ? 7 : 17, Format("%.5f", ConvertAngle(angle, 1)), list);
+      Append(horizontalLine, face == 1 ? 7 : 17, Number("%.5f", ConvertAngle(angle, 1)), list);
     }
     if (!IsEmpty(vertical)) {
       double angle = ConvertAngle(vorn::ReadNumber(vertical->text), 1);
-      Append(verticalLine, face == 1 ? 8 : 18, Format("%.5f", angle), list);
+      Append(verticalLine, face == 1 ? 8 : 18, Number("%.5f", angle), list);
     }
     if (!IsEmpty(distance)) {
       double slope = ConvertDistance(vorn::ReadNumber(distance->text) * scaleFactor);
-      Append(distanceLine, 9, Format("%.3f", slope), list);
+      Append(distanceLine, 9, Number("%.3f", slope), list);
     }
   }
 
@@ -131,19 +132,20 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     CXmlNode* values[3] = {deltas->FindChild("deltaNorth"), deltas->FindChild("deltaEast"),
                            deltas->FindChild("deltaElevation")};
     if (values[0] == nullptr || values[1] == nullptr || values[2] == nullptr) return 1;
-    std::unique_ptr<CVornLine> lines[3] = {NewLine(kHandler), NewLine(kHandler), NewLine(kHandler)};
+    CVornLine* lines[3] = {NewLine(kHandler, list), NewLine(kHandler, list),
+                           NewLine(kHandler, list)};
     for (int i = 0; i < 3; ++i) {
       if (IsEmpty(values[i])) continue;
       double value = ConvertDistance(vorn::ReadNumber(values[i]->text));
-      Append(lines[i], 40 + i, Format("%.3f", value), list);
+      Append(lines[i], 40 + i, Number("%.3f", value), list);
     }
   }
   return 1;
 }
 
 int CVornConverter::OutputNameAndCode(CXmlNode* name, CXmlNode* code, CVornLineList& list) {
-  std::unique_ptr<CVornLine> nameLine = NewLine("OutputNameAndCode");
-  std::unique_ptr<CVornLine> codeLine = NewLine("OutputNameAndCode");
+  CVornLine* nameLine = NewLine("OutputNameAndCode", list);
+  CVornLine* codeLine = NewLine("OutputNameAndCode", list);
   Append(nameLine, 5, name->text, list);
   if (!IsEmpty(code)) Append(codeLine, 4, code->text, list);
   return 1;
@@ -155,15 +157,15 @@ int CVornConverter::OutputTargetDetailsIfChanged(CXmlNode* targetId, CVornLineLi
   if (!targets.FindById(vorn::ReadHexId(targetId->text, vorn::kPointIdLimit), target)) return 0;
   // The prism constant is written only when it changes.
   if (target.GetPrismConstant() == currentPrismConstant) return 0;
-  std::unique_ptr<CVornLine> line = NewLine("OutputTargetDetailsIfChanged");
+  CVornLine* line = NewLine("OutputTargetDetailsIfChanged", list);
   currentPrismConstant = target.GetPrismConstant();
-  Append(line, 33, Format("%.3f", ConvertDistance(currentPrismConstant)), list);
+  Append(line, 33, Number("%.3f", ConvertDistance(currentPrismConstant)), list);
   return 1;
 }
 
 int CVornConverter::OutputTargetHeight(CXmlNode* targetHeight, CVornLineList& list) {
   if (targetHeight == nullptr || IsEmpty(targetHeight)) return 0;
-  std::unique_ptr<CVornLine> line = NewLine("OutputTargetDetailsIfChanged");
-  Append(line, 6, Format("%.3f", ConvertDistance(vorn::ReadNumber(targetHeight->text))), list);
+  CVornLine* line = NewLine("OutputTargetDetailsIfChanged", list);
+  Append(line, 6, Number("%.3f", ConvertDistance(vorn::ReadNumber(targetHeight->text))), list);
   return 1;
 }

@@ -63,11 +63,11 @@ int CVornConverter::HandleAtmosphereRecord(CXmlNode* element, CVornLineList& lis
   if (lastRefraction != vorn::NoValue && !(std::fabs(coefficient - lastRefraction) > 0.0001)) {
     return 1;
   }
-  std::unique_ptr<CVornLine> radiusLine = NewLine("HandleAtmosphereRecord");
-  std::unique_ptr<CVornLine> refractionLine = NewLine("HandleAtmosphereRecord");
+  CVornLine* radiusLine = NewLine("HandleAtmosphereRecord", list);
+  CVornLine* refractionLine = NewLine("HandleAtmosphereRecord", list);
   lastRefraction = coefficient;
-  Append(radiusLine, 58, Format("%.3f", earthRadius), list);
-  Append(refractionLine, 59, Format("%.3f", coefficient), list);
+  Append(radiusLine, 58, Number("%.3f", earthRadius), list);
+  Append(refractionLine, 59, Number("%.3f", coefficient), list);
   return 1;
 }
 
@@ -91,18 +91,18 @@ int CVornConverter::HandleStationRecord(CXmlNode* element, CVornLineList& list) 
   CXmlNode* atmosphereId = element->FindChild("AtmosphereID");
   if (atmosphereId != nullptr &&
       atmospheres.FindById(vorn::ReadHexId(atmosphereId->text, vorn::kRecordLimit), atmosphere)) {
-    std::unique_ptr<CVornLine> lines[3] = {NewLine("HandleStationRecord"),
-                                           NewLine("HandleStationRecord"),
-                                           NewLine("HandleStationRecord")};
+    CVornLine* lines[3] = {NewLine("HandleStationRecord", list),
+                           NewLine("HandleStationRecord", list),
+                           NewLine("HandleStationRecord", list)};
     if (atmosphere.GetTemperature() != vorn::NoValue) {
-      Append(lines[0], 56, Format("%.1f", ConvertTemperature(atmosphere.GetTemperature())), list);
+      Append(lines[0], 56, Number("%.1f", ConvertTemperature(atmosphere.GetTemperature())), list);
     }
     if (atmosphere.GetPressure() != vorn::NoValue) {
       const char* format = pressureUnits == vorn::kInchesOfMercury ? "%.2f" : "%.1f";
-      Append(lines[1], 74, Format(format, ConvertPressure(atmosphere.GetPressure())), list);
+      Append(lines[1], 74, Number(format, ConvertPressure(atmosphere.GetPressure())), list);
     }
     if (atmosphere.GetPpm() != vorn::NoValue) {
-      Append(lines[2], 30, Format("%.0f", atmosphere.GetPpm()), list);
+      Append(lines[2], 30, Number("%.0f", atmosphere.GetPpm()), list);
     }
   }
 
@@ -113,10 +113,10 @@ int CVornConverter::HandleStationRecord(CXmlNode* element, CVornLineList& list) 
   station->Assign(id, name->text, height, factor, 0.0);
   stations.AddTail(station.release());
 
-  std::unique_ptr<CVornLine> nameLine = NewLine("HandleStationRecord");
-  std::unique_ptr<CVornLine> heightLine = NewLine("HandleStationRecord");
+  CVornLine* nameLine = NewLine("HandleStationRecord", list);
+  CVornLine* heightLine = NewLine("HandleStationRecord", list);
   Append(nameLine, 2, name->text, list);
-  if (HasText(heightNode)) Append(heightLine, 3, Format("%.3f", ConvertDistance(height)), list);
+  if (HasText(heightNode)) Append(heightLine, 3, Number("%.3f", ConvertDistance(height)), list);
 
   // The station's own scale factor applies from its scale-factor line on.
   scaleFactor = 1.0;
@@ -138,8 +138,8 @@ int CVornConverter::HandleBackBearingRecord(CXmlNode* element, CVornLineList& li
   if (!stations.FindById(currentStationId, station)) return 0;
   if (station.GetName() != stationName->text.GetChars()) return 0;
 
-  std::unique_ptr<CVornLine> backSightLine = NewLine("HandleBackBearingRecord");
-  std::unique_ptr<CVornLine> bearingLine = NewLine("HandleBackBearingRecord");
+  CVornLine* backSightLine = NewLine("HandleBackBearingRecord", list);
+  CVornLine* bearingLine = NewLine("HandleBackBearingRecord", list);
   Append(backSightLine, 62, backSight->text, list);
 
   // The bearing as the circle showed it, from face 2 when face 1 is empty.
@@ -161,6 +161,6 @@ int CVornConverter::HandleBackBearingRecord(CXmlNode* element, CVornLineList& li
     if (HasText(correction)) orientationCorrection = vorn::ReadNumber(correction->text);
     bearing = azimuth.GetAzimuth();
   }
-  Append(bearingLine, 21, Format("%.5f", ConvertAngle(bearing, 1)), list);
+  Append(bearingLine, 21, Number("%.5f", ConvertAngle(bearing, 1)), list);
   return 1;
 }

@@ -4,19 +4,9 @@
 
 #include "xml/xmlarena.h"
 
-CXmlAttr::CXmlAttr(const XmlText& attr_name, const XmlText& attr_value, CXmlAttr* written_before)
-    : name(Str::Borrow(attr_name.bytes, attr_name.length, attr_name.capacity)),
-      value(Str::Borrow(attr_value.bytes, attr_value.length, attr_value.capacity)),
-      next(written_before) {}
-
 CXmlNode::CXmlNode(const Str& node_name) : name(node_name) {
   name.Trim(' ');
 }
-
-CXmlNode::CXmlNode(const XmlText& node_name, const XmlText& node_text, XmlArena* arena)
-    : name(Str::Borrow(node_name.bytes, node_name.length, node_name.capacity)),
-      text(Str::Borrow(node_text.bytes, node_text.length, node_text.capacity)),
-      arena_(reinterpret_cast<uintptr_t>(arena)) {}
 
 CXmlNode::~CXmlNode() {
   if (arena_ != 0) {

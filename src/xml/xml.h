@@ -41,7 +41,10 @@ class CXmlAttr {
 
  private:
   friend class XmlTreeBuilder;
-  CXmlAttr(const XmlText& attr_name, const XmlText& attr_value, CXmlAttr* written_before);
+  CXmlAttr(const XmlText& attr_name, const XmlText& attr_value, CXmlAttr* written_before)
+      : name(Str::Borrow(attr_name.bytes, attr_name.length, attr_name.capacity)),
+        value(Str::Borrow(attr_value.bytes, attr_value.length, attr_value.capacity)),
+        next(written_before) {}
 };
 
 class CXmlNode {
@@ -70,7 +73,10 @@ class CXmlNode {
  private:
   friend class XmlTreeBuilder;
   // A node of a parsed tree, its name and text borrowed from `arena`.
-  CXmlNode(const XmlText& node_name, const XmlText& node_text, XmlArena* arena);
+  CXmlNode(const XmlText& node_name, const XmlText& node_text, XmlArena* arena)
+      : name(Str::Borrow(node_name.bytes, node_name.length, node_name.capacity)),
+        text(Str::Borrow(node_text.bytes, node_text.length, node_text.capacity)),
+        arena_(reinterpret_cast<uintptr_t>(arena)) {}
   // Makes this root the owner of the arena its tree lives in.
   void OwnArena() { arena_ |= 1; }
   // Runs the destructors of every node and attribute below this root of a

@@ -35,28 +35,18 @@ char* XmlArena::AddBlock(size_t need, bool* own_block) {
   return memory + kHeader;
 }
 
-void* XmlArena::Allocate(size_t size) {
-  size = (size + kAlign - 1) & ~(kAlign - 1);
-  if (static_cast<size_t>(back_ - front_) < size) {
-    bool own_block = false;
-    char* memory = AddBlock(size, &own_block);
-    if (own_block) return memory;
-  }
-  void* result = front_;
+void* XmlArena::AllocateInNewBlock(size_t size) {
+  bool own_block = false;
+  char* memory = AddBlock(size, &own_block);
+  if (own_block) return memory;
   front_ += size;
-  return result;
+  return memory;
 }
 
-const char* XmlArena::Copy(const char* data, size_t length) {
-  char* text;
-  if (static_cast<size_t>(back_ - front_) <= length) {
-    bool own_block = false;
-    text = AddBlock(length + 1, &own_block);
-    if (!own_block) {
-      back_ -= length + 1;
-      text = back_;
-    }
-  } else {
+const char* XmlArena::CopyToNewBlock(const char* data, size_t length) {
+  bool own_block = false;
+  char* text = AddBlock(length + 1, &own_block);
+  if (!own_block) {
     back_ -= length + 1;
     text = back_;
   }

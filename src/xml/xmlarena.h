@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class XmlArena {
  public:
@@ -22,9 +23,21 @@ class XmlArena {
   ~XmlArena();
 
   // Room for an object of `size` bytes, aligned for any of the tree's objects.
-  void* Allocate(size_t size);
+  void* Allocate(size_t size) {
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (static_cast<size_t>(back_ - front_) < size) return AllocateInNewBlock(size);
+    void* result = front_;
+    front_ += size;
+    return result;
+  }
   // A NUL-terminated copy of the `length` bytes at `data`.
-  const char* Copy(const char* data, size_t length);
+  const char* Copy(const char* data, size_t length) {
+    if (static_cast<size_t>(back_ - front_) <= length) return CopyToNewBlock(data, length);
+    back_ -= length + 1;
+    memcpy(back_, data, length);
+    back_[length] = '\0';
+    return back_;
+  }
 
   // Bytes taken from the heap so far (block headers included).
   size_t GetReserved() const { return reserved_; }
@@ -42,6 +55,8 @@ class XmlArena {
   // block of exactly its size (*own_block), and the current block goes on
   // serving small requests.
   char* AddBlock(size_t need, bool* own_block);
+  void* AllocateInNewBlock(size_t size);
+  const char* CopyToNewBlock(const char* data, size_t length);
 
   Block* last_ = nullptr;  // newest block; each links to the one before
   char* front_ = nullptr;  // next free byte for objects

@@ -33,25 +33,45 @@ int32_t CheckedLength(size_t length) {
   return static_cast<int32_t>(length);
 }
 
-uint32_t HashName(const char* bytes, int32_t length) {
-  uint64_t hash = static_cast<uint64_t>(length) * 0x9E3779B97F4A7C15ull;
+// The first and last (up to) eight bytes of a name, which with its length
+// tell most names apart; Intern compares the whole name anyway.
+struct NameEnds {
+  uint64_t head;
+  uint64_t tail;
+};
+
+NameEnds Ends(const char* bytes, int32_t length) {
+  NameEnds ends{0, 0};
   if (length >= 8) {
-    uint64_t head, tail;
-    memcpy(&head, bytes, 8);
-    memcpy(&tail, bytes + length - 8, 8);
-    hash ^= head * 0xC2B2AE3D27D4EB4Full;
-    hash = (hash << 31 | hash >> 33) ^ tail;
-    for (int32_t i = 8; i + 8 < length; i += 8) {
-      uint64_t word;
-      memcpy(&word, bytes + i, 8);
-      hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-    }
+    memcpy(&ends.head, bytes, 8);
+    memcpy(&ends.tail, bytes + length - 8, 8);
+  } else if (length >= 4) {
+    uint32_t head, tail;
+    memcpy(&head, bytes, 4);
+    memcpy(&tail, bytes + length - 4, 4);
+    ends.head = head;
+    ends.tail = tail;
   } else {
     for (int32_t i = 0; i < length; ++i)
-      hash = (hash ^ static_cast<unsigned char>(bytes[i])) << 8 | hash >> 56;
+      ends.head = ends.head << 8 | static_cast<unsigned char>(bytes[i]);
   }
-  hash *= 0xFF51AFD7ED558CCDull;
+  return ends;
+}
+
+uint32_t HashName(const NameEnds& ends, int32_t length) {
+  uint64_t hash = (ends.head ^ static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ull;
+  hash = (hash ^ ends.tail) * 0xC2B2AE3D27D4EB4Full;
   return static_cast<uint32_t>(hash >> 32);
+}
+
+// Whether two names of `length` bytes are equal; names of up to 16 bytes
+// are equal exactly when their ends are.
+bool SameName(const char* a, const NameEnds& a_ends, const char* b, int32_t length) {
+  if (length <= 16) {
+    NameEnds b_ends = Ends(b, length);
+    return a_ends.head == b_ends.head && a_ends.tail == b_ends.tail;
+  }
+  return memcmp(a, b, static_cast<size_t>(length)) == 0;
 }
 
 }  // namespace
@@ -63,7 +83,8 @@ XmlTreeBuilder::~XmlTreeBuilder() = default;
 const char* XmlTreeBuilder::Intern(const char* bytes, int32_t length) {
   if (length == 0) return kEmpty;
   if ((name_count_ + 1) * 2 > names_.size()) GrowNames();
-  uint32_t hash = HashName(bytes, length);
+  NameEnds ends = Ends(bytes, length);
+  uint32_t hash = HashName(ends, length);
   size_t mask = names_.size() - 1;
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     Name& entry = names_[slot];
@@ -75,7 +96,7 @@ const char* XmlTreeBuilder::Intern(const char* bytes, int32_t length) {
       return entry.bytes;
     }
     if (entry.hash == hash && entry.length == length &&
-        memcmp(entry.bytes, bytes, static_cast<size_t>(length)) == 0) {
+        SameName(bytes, ends, entry.bytes, length)) {
       return entry.bytes;
     }
   }
@@ -93,13 +114,13 @@ void XmlTreeBuilder::GrowNames() {
   names_.swap(grown);
 }
 
-void XmlTreeBuilder::StartElement(const char* name, int32_t length) {
+void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identifier) {
   const char* start = name;
   const char* end = name + length;
   TrimBlanks(&start, &end);
   int32_t trimmed = static_cast<int32_t>(end - start);
   XmlText text{Intern(start, trimmed), trimmed, length + 1};
-  open_.push_back(OpenElement{text, nullptr, nullptr, nullptr, text_.size()});
+  open_.push_back(OpenElement{text, nullptr, nullptr, nullptr, text_.size(), identifier});
 }
 
 void XmlTreeBuilder::AddAttribute(const char* name, int32_t name_length, const char* value,

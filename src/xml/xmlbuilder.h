@@ -33,8 +33,9 @@ class XmlTreeBuilder {
   ~XmlTreeBuilder();
 
   // Opens an element named by the token text `name` (blank bytes are
-  // trimmed off its ends), inside the innermost open element.
-  void StartElement(const char* name, int32_t length);
+  // trimmed off its ends), inside the innermost open element. `identifier`
+  // records whether the token was an identifier, for the parser.
+  void StartElement(const char* name, int32_t length, bool identifier);
   // Adds an attribute to the innermost open element: `name` is the name
   // token, `value` the value read between its quotes (blank bytes at its
   // ends are trimmed off).
@@ -46,8 +47,10 @@ class XmlTreeBuilder {
   void EndElement();
 
   bool HasOpenElement() const { return !open_.empty(); }
-  // The innermost open element's name, NUL-terminated.
+  // The innermost open element's name, NUL-terminated, and whether it was
+  // read from an identifier.
   const XmlText& OpenName() const { return open_.back().name; }
+  bool OpenNameIsIdentifier() const { return open_.back().identifier; }
 
   // The root, once the first element has ended; the caller then owns the
   // tree. Null before.
@@ -60,6 +63,7 @@ class XmlTreeBuilder {
     CXmlNode* first_child;
     CXmlNode* last_child;
     size_t text_start;  // where its character data begins in text_
+    bool identifier;
   };
   struct Name {
     const char* bytes;

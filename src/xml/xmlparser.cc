@@ -34,9 +34,11 @@ class XmlParser {
     bool past_current = ParseStartTag();
     while (builder_.HasOpenElement()) {
       tokens_.ReadText(builder_.Text(), Kind::Open, past_current);
-      if (tokens_.TakeEndTag(builder_.OpenName())) {
+      if (builder_.OpenNameIsIdentifier() && tokens_.TakeEndTag(builder_.OpenName())) {
         builder_.EndElement();
         past_current = true;
+      } else if (tokens_.TakeName()) {
+        past_current = ParseStartTagFromName();
       } else if (tokens_.Peek(1) == Kind::Slash) {
         ParseEndTag();
         builder_.EndElement();
@@ -79,16 +81,26 @@ class XmlParser {
   // Returns true when the current token is then the tag's '>' (read by a
   // shortcut), false when it is the token after the tag.
   bool ParseStartTag() {
-    if (tokens_.TakeName()) {
-      builder_.StartElement(tokens_.Current().text, tokens_.Current().length);
-      if (tokens_.TakeClose()) return true;
-    } else {
-      SkipMarkup();
-      tokens_.Expect(Kind::Open);
-      // The name is whatever token follows the '<'.
-      builder_.StartElement(tokens_.Current().text, tokens_.Current().length);
-    }
+    if (tokens_.TakeName()) return ParseStartTagFromName();
+    SkipMarkup();
+    tokens_.Expect(Kind::Open);
+    // The name is whatever token follows the '<'.
+    const CXmlToken& name = tokens_.Current();
+    builder_.StartElement(name.text, name.length, name.kind == Kind::Identifier);
     tokens_.Advance();
+    return ParseRestOfStartTag();
+  }
+
+  // The same with the current token the name, an identifier.
+  bool ParseStartTagFromName() {
+    builder_.StartElement(tokens_.Current().text, tokens_.Current().length, true);
+    if (tokens_.TakeClose()) return true;
+    tokens_.Advance();
+    return ParseRestOfStartTag();
+  }
+
+  // The attributes and the end of a start tag.
+  bool ParseRestOfStartTag() {
     ParseAttributes();
     if (tokens_.Peek(0) == Kind::Slash) {
       tokens_.Expect(Kind::Slash);

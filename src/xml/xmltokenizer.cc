@@ -252,7 +252,11 @@ bool CXmlTokenizer::TakeName() {
   if (has_next_ || current_.kind != XmlTokenType::Open || pos_ == end_ || ClassOf(*pos_) != kName) {
     return false;
   }
-  Produce(&current_);
+  const char* start = pos_;
+  do {
+    ++pos_;
+  } while (pos_ < end_ && ClassOf(*pos_) == kName);
+  current_ = {XmlTokenType::Identifier, start, static_cast<int32_t>(pos_ - start), line_};
   return true;
 }
 
@@ -267,20 +271,10 @@ bool CXmlTokenizer::TakeClose() {
 
 bool CXmlTokenizer::TakeEndTag(const XmlText& name) {
   int32_t length = name.length;
-  if (has_next_ || current_.kind != XmlTokenType::Open || length == 0 || end_ - pos_ < length + 2 ||
-      pos_[0] != '/' || pos_[length + 1] != '>' ||
+  if (has_next_ || current_.kind != XmlTokenType::Open || end_ - pos_ < length + 2 ||
+      pos_[0] != '/' || length == 0 || pos_[length + 1] != '>' ||
       memcmp(pos_ + 1, name.bytes, static_cast<size_t>(length)) != 0) {
     return false;
-  }
-  // The bytes must read as one token whose text is the name: a run of
-  // name bytes, or one byte that is neither blank nor an ampersand.
-  if (length == 1) {
-    uint8_t c = ClassOf(name.bytes[0]);
-    if (c == kBlank || c == kAmpersand) return false;
-  } else {
-    for (int32_t i = 0; i < length; ++i) {
-      if (ClassOf(name.bytes[i]) != kName) return false;
-    }
   }
   pos_ += length + 2;
   current_ = {XmlTokenType::Close, &kAllBytes.of[static_cast<unsigned char>('>')], 1, line_};

@@ -114,8 +114,8 @@ class CXmlTokenizer {
   // that '>' (as Advance would) and returns true.
   bool TakeClose();
   // With the current token a '<' directly followed by "/", exactly `name`
-  // and ">": moves to that '>' and returns true. Declines names that are
-  // not one token's text.
+  // and ">": moves to that '>' and returns true. `name` must be the text of
+  // an identifier (a run of name bytes, which the bytes then read as).
   bool TakeEndTag(const XmlText& name);
 
   // Whether a bad ampersand sequence was met (the Str thrown said which).

@@ -8,7 +8,7 @@
 namespace {
 
 void Start(XmlTreeBuilder& builder, const std::string& name) {
-  builder.StartElement(name.data(), static_cast<int32_t>(name.size()));
+  builder.StartElement(name.data(), static_cast<int32_t>(name.size()), name != " ");
 }
 
 void Attribute(XmlTreeBuilder& builder, const std::string& name, const std::string& value) {

@@ -199,11 +199,7 @@ TEST(XmlTokenizerTest, TagShortcuts) {
       {"</abcd>", "E", "abc", "0", XmlTokenType::Open},
       {"</ab>", "E", "abc", "0", XmlTokenType::Open},
       {"< /abc>", "E", "abc", "0", XmlTokenType::Open},
-      {"<//>", "E", "/", "1", XmlTokenType::Close},
-      {"</+>", "E", "+", "1", XmlTokenType::Close},
-      {"</&>", "E", "&", "0", XmlTokenType::Open},
-      {"</a:b>", "E", "a:b", "0", XmlTokenType::Open},
-      {"</>", "E", "", "0", XmlTokenType::Open},
+      {"</a:b>", "E", "a", "0", XmlTokenType::Open},
   };
   for (const Case& c : cases) {
     StrArray lines;

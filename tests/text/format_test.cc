@@ -1,0 +1,79 @@
+#include "text/format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+std::string Printf(const char* format, double value) {
+  char buffer[512];
+  snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+// The quick conversions give printf's text byte for byte: rounding of
+// halves and near-halves, negative zero, values that round to zero, the
+// largest values, and precisions of one and two digits.
+TEST(FormatTest, NumbersAsPrintfWritesThem) {
+  const char* formats[] = {"%.0f", "%.1f", "%.3f", "%.5f", "%.6f", "%.12f", "Sf:%.6f", "x%.3fy"};
+  const double specials[] = {0.0,     -0.0,    0.5,      1.5,    2.5,      -0.5,        0.125,
+                             0.0005,  -0.0004, 1.0005,   2.675,  1e-300,   -1e-7,       123456.5,
+                             1e15,    1e22,    1.7e308,  -1e308, 4.9e-324, 3512054.886, 99.99995,
+                             0.99995, 9.9995,  -9.99995, 1e-5,   5e-6,     360.0,       1e100};
+  for (const char* format : formats) {
+    for (double value : specials) {
+      EXPECT_EQ(std::string(Format(format, value).GetChars()), Printf(format, value))
+          << format << " " << value;
+    }
+    unsigned long long bits = 0x3FF0000000000000ull;
+    for (int i = 0; i < 10000; ++i) {
+      bits = bits * 6364136223846793005ull + 1442695040888963407ull;
+      double value;
+      static_assert(sizeof value == sizeof bits, "double is 64 bits");
+      memcpy(&value, &bits, sizeof value);
+      if (!std::isfinite(value)) continue;
+      if (i % 2) value = std::fmod(value, 1e7);  // most field values are small
+      ASSERT_EQ(std::string(Format(format, value).GetChars()), Printf(format, value))
+          << format << " " << value;
+    }
+  }
+}
+
+// Everything else -- other conversions, widths, values that are not
+// finite, results too long for the quick path -- goes to printf itself.
+TEST(FormatTest, OtherFormats) {
+  EXPECT_STREQ(Format("%d%d%d%d", 1, 2, 3, -4).GetChars(), "123-4");
+  EXPECT_STREQ(Format("Instrument: %s", "T7").GetChars(), "Instrument: T7");
+  EXPECT_STREQ(Format("%5.1f|%-4d|%x|%%", 2.25, 7, 255).GetChars(), "  2.2|7   |ff|%");
+  EXPECT_EQ(std::string(Format("%.3f", std::numeric_limits<double>::infinity()).GetChars()),
+            Printf("%.3f", std::numeric_limits<double>::infinity()));
+  EXPECT_EQ(std::string(Format("%.2f", std::nan("")).GetChars()), Printf("%.2f", std::nan("")));
+  std::string long_text(700, 'n');
+  EXPECT_EQ(std::string(Format("a%sb", long_text.c_str()).GetChars()), "a" + long_text + "b");
+  EXPECT_EQ(std::string(Format("%.99f", 1e308).GetChars()), Printf("%.99f", 1e308));
+  // A Str built from the text: 30 bytes of slack.
+  EXPECT_EQ(Format("%.3f", 1.0).GetCapacity(), 36);
+  EXPECT_EQ(Format("%s", long_text.c_str()).GetCapacity(), 731);
+}
+
+TEST(FormatTest, FormatToReusesItsStr) {
+  Str out;
+  FormatTo(&out, "%.3f", 2.5);
+  EXPECT_STREQ(out.GetChars(), "2.500");
+  EXPECT_EQ(out.GetCapacity(), 31);
+  FormatTo(&out, "%s-%d", "ab", 12);
+  EXPECT_STREQ(out.GetChars(), "ab-12");
+  FormatTo(&out, "%5d", 3);
+  EXPECT_STREQ(out.GetChars(), "    3");
+  std::string long_text(300, 'q');
+  FormatTo(&out, "%s", long_text.c_str());
+  EXPECT_EQ(std::string(out.GetChars()), long_text);
+  EXPECT_EQ(out.GetCapacity(), 497);  // grown from 31 by fours
+}
+
+}  // namespace
