@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "robustness/failingnew.h"
+#include "support/jobtext.h"
 #include "support/testfiles.h"
 #include "talvex2q7conv.h"
 
@@ -46,6 +47,12 @@ void PrintTo(const SweepCase& c, std::ostream* os) {
 
 std::string ExampleJob() {
   return ReadFile(SourcePath("examples/job.xml"));
+}
+
+// A field book of some hundred records, long enough to need more than the
+// first block of any pool.
+std::string GeneratedJob() {
+  return GenerateJob(4, 25);
 }
 
 // The example job cut off two thirds of the way: a syntax error after
@@ -180,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
     Jobs, AllocationSweep,
     testing::Values(SweepCase{"ExampleJob", Talvex2Q7ConvertFile, "Q7", ExampleJob},
                     SweepCase{"ExampleJob", Talvex2VornConvertFile, "Vorn", ExampleJob},
+                    SweepCase{"GeneratedJob", Talvex2Q7ConvertFile, "Q7", GeneratedJob},
+                    SweepCase{"GeneratedJob", Talvex2VornConvertFile, "Vorn", GeneratedJob},
                     SweepCase{"TruncatedJob", Talvex2Q7ConvertFile, "Q7", TruncatedJob},
                     SweepCase{"TruncatedJob", Talvex2VornConvertFile, "Vorn", TruncatedJob},
                     SweepCase{"NoEnvironment", Talvex2Q7ConvertFile, "Q7", JobWithoutEnvironment},
