@@ -129,9 +129,14 @@ TEST(HostileInputTest, NulAndHighBytes) {
   ConvertBothAndCheck(ReplaceAttribute(job, "jobName", high), "high bytes in jobName");
   ConvertBothAndCheck(ReplaceAttribute(job, "ID", high), "high bytes in IDs");
   ConvertBothAndCheck(ReplaceAttribute(job, "jobName", nul), "NUL in jobName");
-  std::string renamed = job;
-  renamed.replace(renamed.find("<Name>"), 6, "<N\xE9me>");
-  ConvertBothAndCheck(renamed, "high byte in an element name");
+  for (const std::string& name : {std::string("N\xE9me"), std::string("Na\0me", 5)}) {
+    std::string renamed = job;
+    renamed.replace(renamed.find("<Name>"), 6, "<" + name + ">");
+    ConvertBothAndCheck(renamed, "odd byte in an element name");
+    std::string attribute = job;
+    attribute.replace(attribute.find(" jobName="), 9, " " + name + "=");
+    ConvertBothAndCheck(attribute, "odd byte in an attribute name");
+  }
   ConvertBothAndCheck(job + std::string("\0\xFF\x80", 3), "bytes after the document");
 }
 
