@@ -2,8 +2,6 @@
 // measured point, the reflector, the instrument and target heights with the
 // scale, and the atmosphere with the prism offset are repeated, each only
 // when it changed since the last point that wrote them.
-#include <memory>
-
 #include "q7/q7converter.h"
 
 namespace {
@@ -20,35 +18,35 @@ void CQ7Converter::OutputObservationContext(uint32_t stationId, uint32_t targetI
   CStation station;
   if (!targets.FindById(targetId, target) || !stations.FindById(stationId, station)) return;
 
-  auto append = [&](std::unique_ptr<CQ7Line> line) {
+  auto append = [&](CQ7Line* line) {
     line->SetRecordId(static_cast<int32_t>(recordId));
     line->SetGridFlag(gridFlag);
-    list.AddTail(line.release());
+    list.AddTail(line);
   };
 
   // Values are compared as read (metres, Celsius, millibar), exactly.
   if (targetId != lastTargetId) {
     // The prism constant is always shown in metres.
-    std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
+    CQ7Line* line = NewLine(list, kLineOperation);
     line->SetLine(kKindStation, "TI", "NORMALER REFLEKTOR", "", 0.0, "", "", 0.0, "", "PK",
                   target.GetPrismConstant(), "m", ' ');
-    append(std::move(line));
+    append(line);
   }
   if (stationId != lastStationId || targetHeight != lastTargetHeight) {
     // While the setup's backsights are still being measured, the scale is 1.
     double scale = stationSet ? 1.0 : station.GetScaleFactor();
-    std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
+    CQ7Line* line = NewLine(list, kLineOperation);
     line->SetLine(kKindStation, "TI", "EINGABEWERTE", "m", scale, "", "th",
                   ConvertDistance(targetHeight), DistanceTag(), "ih",
                   ConvertDistance(station.GetTheodoliteHeight()), DistanceTag(), ' ');
-    append(std::move(line));
+    append(line);
   }
   if (temperature != lastTemperature || pressure != lastPressure || targetId != lastTargetId) {
-    std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
+    CQ7Line* line = NewLine(list, kLineOperation);
     line->SetLine(kKindStation, "TI", "EINGABEWERTE", "T_", ConvertTemperature(temperature),
                   TemperatureTag(), "P", ConvertPressure(pressure), PressureTag(), "A",
                   ConvertDistance(target.GetPrismOffset()), DistanceTag(), ' ');
-    append(std::move(line));
+    append(line);
   }
 
   lastTargetId = targetId;

@@ -1,8 +1,5 @@
 #include "q7/q7converter.h"
 
-#include <memory>
-#include <new>
-
 #include "q7/q7read.h"
 #include "text/format.h"
 
@@ -13,8 +10,8 @@ constexpr int32_t kLocalTimeLimit = 100;
 
 }  // namespace
 
-CQ7Line* CQ7Converter::NewLine(const char* operation) {
-  CQ7Line* line = new (std::nothrow) CQ7Line();
+CQ7Line* CQ7Converter::NewLine(CQ7LineList& list, const char* operation) {
+  CQ7Line* line = list.NewLine();
   if (line == nullptr) {
     throw Str("Not enough memory! (") + operation + " failed to create CQ7Line object)";
   }
@@ -22,9 +19,9 @@ CQ7Line* CQ7Converter::NewLine(const char* operation) {
 }
 
 void CQ7Converter::AddHeaderLine(const Str& text, CQ7LineList& list, const char* operation) {
-  std::unique_ptr<CQ7Line> line(NewLine(operation));
+  CQ7Line* line = NewLine(list, operation);
   line->SetLine(kKindHeader, "TI", text.GetChars(), "", 0.0, "", "", 0.0, "", "", 0.0, "", ' ');
-  list.InsertAfterKind(line.release(), kKindHeader);
+  list.InsertAfterKind(line, kKindHeader);
 }
 
 void CQ7Converter::ResetContext() {

@@ -19,6 +19,7 @@
 
 #include "q7/q7line.h"
 #include "q7/q7linelist.h"
+#include "q7/q7read.h"
 #include "q7/q7reductionindex.h"
 #include "survey/atmosrec.h"
 #include "survey/azimuthrec.h"
@@ -66,7 +67,7 @@ class CQ7Converter {
   void OutputObservationContext(uint32_t stationId, uint32_t targetId, double targetHeight,
                                 double temperature, double pressure, uint32_t recordId,
                                 int32_t gridFlag, CQ7LineList& list);
-  int HandlePoint(CXmlNode* reductions, uint32_t recordId, CQ7LineList& list, Str code);
+  int HandlePoint(CXmlNode* reductions, uint32_t recordId, CQ7LineList& list, const Str& code);
   int OutputPendingStation(CQ7LineList& list);
 
   // Display units (q7units.h), read from the unit fields.
@@ -85,9 +86,10 @@ class CQ7Converter {
   int GetPressureUnits() const { return pressureUnits; }
 
  private:
-  // A new empty line; throws "Not enough memory! (<operation> failed to
-  // create CQ7Line object)" when it cannot be allocated.
-  static CQ7Line* NewLine(const char* operation);
+  // A new empty line from the list's pool; throws "Not enough memory!
+  // (<operation> failed to create CQ7Line object)" when it cannot be
+  // allocated. The list owns it even before it is added.
+  static CQ7Line* NewLine(CQ7LineList& list, const char* operation);
   // The unit tags as static texts (what the ...UnitTag operations copy).
   const char* DistanceTag() const;
   const char* AngleTag() const;
@@ -122,6 +124,12 @@ class CQ7Converter {
 
   // The Reductions section by ID, built on the first lookup.
   Q7ReductionIndex reductionIndex;
+  // The last texts read of point record fields that mostly repeat.
+  Q7RecentValue<uint32_t> recentStationId;
+  Q7RecentValue<uint32_t> recentTargetId;
+  Q7RecentValue<double> recentTargetHeight;
+  Q7RecentValue<double> recentPressure;
+  Q7RecentValue<double> recentTemperature;
 };
 
 #endif  // TALVEX_Q7_Q7CONVERTER_H_

@@ -1,21 +1,37 @@
 #include "q7/q7label.h"
 
+#include <cstring>
+
 namespace {
 
-constexpr int32_t kPart = 13;
+// The text cut to kQ7NamePart bytes, right-aligned (`right`) or
+// left-aligned in kQ7NamePart bytes.
+void WritePart(const Str& text, bool right, char* out) {
+  size_t n = static_cast<size_t>(text.GetLength());
+  if (n > kQ7NamePart) n = kQ7NamePart;
+  size_t blanks = kQ7NamePart - n;
+  memcpy(out + (right ? blanks : 0), text.GetChars(), n);
+  memset(out + (right ? 0 : n), ' ', blanks);
+}
 
 }  // namespace
 
-Str Q7StationLabel(const Str& name) {
-  Str label(name);
-  label.Truncate(kPart);
-  label.PadLeft(kPart, ' ');
-  return label;
+void Q7WritePointLabel(const Str& name, const Str& code, char* out) {
+  WritePart(name, true, out);
+  out[kQ7NamePart] = ' ';
+  WritePart(code, false, out + kQ7NamePart + 1);
+  out[kQ7PointLabelSize] = '\0';
 }
 
 Str Q7PointLabel(const Str& name, const Str& code) {
-  Str codePart(code);
-  codePart.Truncate(kPart);
-  codePart.PadRight(kPart, ' ');
-  return Q7StationLabel(name) + " " + codePart;
+  char label[kQ7PointLabelSize + 1];
+  Q7WritePointLabel(name, code, label);
+  return Str(label);
+}
+
+Str Q7StationLabel(const Str& name) {
+  char label[kQ7NamePart + 1];
+  WritePart(name, true, label);
+  label[kQ7NamePart] = '\0';
+  return Str(label);
 }

@@ -2,51 +2,41 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "text/format.h"
 #include "text/outputfile.h"
 
 namespace {
 
-// Appends printf-style output to *out in place, growing it to whatever the
-// text needs (1e308 with "%.6f" is over 300 bytes).
-void AppendFormat(std::string* out, const char* format, ...) TALVEX_PRINTF_LIKE(2, 3);
+constexpr size_t kValueWidth = 14;
 
-void AppendFormat(std::string* out, const char* format, ...) {
-  size_t used = out->size();
-  size_t room = 128;
-  for (;;) {
-    out->resize(used + room);
-    va_list args;
-    va_start(args, format);
-    int needed = vsnprintf(&(*out)[used], room, format, args);
-    va_end(args);
-    if (needed < 0) throw std::bad_alloc();
-    if (static_cast<size_t>(needed) < room) {
-      out->resize(used + static_cast<size_t>(needed));
-      return;
-    }
-    room = static_cast<size_t>(needed) + 1;
+// Copies `text` into a field of N bytes: at most N bytes, the rest NUL
+// bytes. Every field therefore holds its text and nothing but NUL behind it.
+template <size_t N>
+void CopyField(char (&field)[N], const char* text) {
+  if constexpr (N <= 8) {
+    // Codes, units and block identifiers: a few bytes, quicker in place.
+    size_t i = 0;
+    for (; i < N && text[i] != '\0'; ++i) field[i] = text[i];
+    for (; i < N; ++i) field[i] = '\0';
+  } else {
+    memset(field, 0, N);
+    memcpy(field, text, strnlen(text, N));
   }
 }
 
-// Copies `text` into a field of `size` bytes: at most `size` bytes, the rest
-// NUL bytes.
-void CopyField(char* field, int size, const char* text) {
-  size_t n = strnlen(text, static_cast<size_t>(size));
-  memcpy(field, text, n);
-  memset(field + n, 0, static_cast<size_t>(size) - n);
+template <size_t N>
+void CopyFieldFrom(char (&field)[N], const char (&source)[N]) {
+  memcpy(field, source, N);
 }
 
-// Whether a field holds exactly `text` (a field that fills its size has no
-// terminator, so its length is bounded by the size).
-bool FieldIs(const char* field, int size, const char* text) {
-  size_t n = strnlen(field, static_cast<size_t>(size));
-  return n == strlen(text) && memcmp(field, text, n) == 0;
+// Whether a field holds exactly `text` (shorter than the field): the text,
+// then the NUL that every shorter field has behind its text.
+template <size_t N, size_t M>
+bool FieldIs(const char (&field)[N], const char (&text)[M]) {
+  static_assert(M <= N, "the text must leave room for its NUL");
+  return memcmp(field, text, M) == 0;
 }
 
 Str FieldStr(const char* field, int size) {
@@ -58,53 +48,133 @@ Str FieldStr(const char* field, int size) {
 }
 
 // Decimals of a value block, from its unit and code; later rules win.
-int Precision(const char* code, const char* unit) {
-  int decimals = 4;
-  if (FieldIs(unit, CQ7Line::kUnitSize, "gon")) decimals = 5;
-  if (FieldIs(unit, CQ7Line::kUnitSize,
+int Precision(const char (&code)[CQ7Line::kCodeSize], const char (&unit)[CQ7Line::kUnitSize]) {
+  if (FieldIs(code, "m")) return 6;
+  if (FieldIs(unit, "hPa")) return 1;
+  if (FieldIs(unit,
               "\xB0"
               "C"))
-    decimals = 1;
-  if (FieldIs(unit, CQ7Line::kUnitSize, "hPa")) decimals = 1;
-  if (FieldIs(code, CQ7Line::kCodeSize, "m")) decimals = 6;
-  return decimals;
+    return 1;
+  if (FieldIs(unit, "gon")) return 5;
+  return 4;
 }
 
-// Appends a field as "%-*.*s" with width and precision `width` would.
-void AppendText(std::string* out, const char* field, size_t width) {
-  size_t n = strnlen(field, width);
-  out->append(field, n);
-  out->append(width - n, ' ');
+// Writes a field of N bytes as "%-*.*s" with width and precision W would.
+template <size_t W, size_t N>
+char* PutText(char* out, const char (&field)[N]) {
+  static_assert(W < N, "a field shows at most one byte less than it holds");
+  if constexpr (W <= 8) {
+    size_t i = 0;
+    for (; i < W && field[i] != '\0'; ++i) out[i] = field[i];
+    for (; i < W; ++i) out[i] = ' ';
+  } else {
+    size_t n = strnlen(field, W);
+    memcpy(out, field, n);
+    memset(out + n, ' ', W - n);
+  }
+  return out + W;
 }
 
-// Appends the value as "%14.*f" would. Finite values take the shortcut
-// through to_chars, which gives the same correctly rounded digits as printf.
-void AppendValue(std::string* out, double value, int decimals) {
+// Writes `text` right-aligned in `width` columns, as printf's width does.
+char* PutRight(char* out, const char* text, size_t n, size_t width) {
+  if (n < width) {
+    memset(out, ' ', width - n);
+    out += width - n;
+  }
+  memcpy(out, text, n);
+  return out + n;
+}
+
+constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr uint32_t kIntegerScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// Writes the value as "%14.*f" with D decimals would, when integer
+// arithmetic can get it right, which covers the values of survey jobs: the
+// value scaled to its last decimal must stay below 10^15, and must not lie
+// so close to a half that the rounding of the scaling could decide the
+// digit. The scaled value differs from the exact product by at most half a
+// unit in its last place, so when no half lies within a whole unit of it,
+// the exact product rounds (as printf rounds it) to the same integer.
+// Returns the end, or null when the value needs the general way.
+template <int D>
+char* PutFixedFast(char* out, double value) {
+  double scaled = std::fabs(value) * kScale[D];
+  if (!(scaled < 1e15)) return nullptr;  // also infinities and NaNs
+  double whole = std::floor(scaled);
+  double fraction = scaled - whole;  // exact
+  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-52) return nullptr;
+  uint64_t digits = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  uint64_t integer = digits / kIntegerScale[D];
+  uint32_t decimal = static_cast<uint32_t>(digits % kIntegerScale[D]);
+  bool negative = std::signbit(value);  // printf keeps the sign of -0.0 and of -0.00001
+  size_t integerDigits = 1;
+  for (uint64_t rest = integer; rest >= 10; rest /= 10) ++integerDigits;
+  size_t size = (negative ? 1 : 0) + integerDigits + (D > 0 ? D + 1 : 0);
+  size_t width = size < kValueWidth ? kValueWidth : size;
+  memset(out, ' ', kValueWidth);
+  char* p = out + width;
+  for (int i = 0; i < D; ++i) {
+    *--p = static_cast<char>('0' + decimal % 10);
+    decimal /= 10;
+  }
+  if (D > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + integer % 10);
+    integer /= 10;
+  } while (integer != 0);
+  if (negative) *--p = '-';
+  return out + width;
+}
+
+char* PutFixedFast(char* out, double value, int decimals) {
+  switch (decimals) {
+    case 1:
+      return PutFixedFast<1>(out, value);
+    case 4:
+      return PutFixedFast<4>(out, value);
+    case 5:
+      return PutFixedFast<5>(out, value);
+    case 6:
+      return PutFixedFast<6>(out, value);
+    default:
+      return nullptr;
+  }
+}
+
+// Writes the value as "%14.*f" would (at most kMaxValueSize bytes).
+char* PutValue(char* out, double value, int decimals) {
+  if (char* end = PutFixedFast(out, value, decimals)) return end;
   if (std::isfinite(value)) {
-    char digits[400];  // the largest double has 309 digits before the point
+    // to_chars gives the same correctly rounded digits as printf.
+    char digits[CQ7Line::kMaxValueSize + 16];
     std::to_chars_result result =
         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
     if (result.ec == std::errc()) {
-      size_t n = static_cast<size_t>(result.ptr - digits);
-      if (n < 14) out->append(14 - n, ' ');
-      out->append(digits, n);
-      return;
+      return PutRight(out, digits, static_cast<size_t>(result.ptr - digits), kValueWidth);
     }
   }
-  AppendFormat(out, "%14.*f", decimals, value);
+  // Infinities and NaNs are spelt as the C library spells them.
+  Str text = Format("%14.*f", decimals, value);
+  size_t n = static_cast<size_t>(text.GetLength());
+  if (n > CQ7Line::kMaxValueSize) n = CQ7Line::kMaxValueSize;
+  memcpy(out, text.GetChars(), n);
+  return out + n;
 }
 
-void RenderBlock(std::string* out, const char* code, double value, const char* unit) {
+char* PutBlock(char* out, const char (&code)[CQ7Line::kCodeSize], double value,
+               const char (&unit)[CQ7Line::kUnitSize]) {
   if (code[0] == '\0') {
-    out->append("                      |");
-    return;
+    static const char kEmptyBlock[] = "                      |";
+    memcpy(out, kEmptyBlock, sizeof kEmptyBlock - 1);
+    return out + sizeof kEmptyBlock - 1;
   }
-  AppendText(out, code, 2);
-  out->push_back(' ');
-  AppendValue(out, value, Precision(code, unit));
-  out->push_back(' ');
-  AppendText(out, unit, 4);
-  out->push_back('|');
+  out = PutText<2>(out, code);
+  *out++ = ' ';
+  out = PutValue(out, value, Precision(code, unit));
+  *out++ = ' ';
+  out = PutText<4>(out, unit);
+  *out++ = '|';
+  return out;
 }
 
 }  // namespace
@@ -120,18 +190,45 @@ CQ7Line::CQ7Line() {
   memset(unit3_, 0, sizeof unit3_);
 }
 
+CQ7Line::CQ7Line(const CQ7Line& other) {
+  *this = other;
+}
+
+CQ7Line& CQ7Line::operator=(const CQ7Line& other) {
+  address_ = other.address_;
+  CopyFieldFrom(blockId_, other.blockId_);
+  CopyFieldFrom(text_, other.text_);
+  CopyFieldFrom(code1_, other.code1_);
+  value1_ = other.value1_;
+  CopyFieldFrom(unit1_, other.unit1_);
+  CopyFieldFrom(code2_, other.code2_);
+  value2_ = other.value2_;
+  CopyFieldFrom(unit2_, other.unit2_);
+  CopyFieldFrom(code3_, other.code3_);
+  value3_ = other.value3_;
+  CopyFieldFrom(unit3_, other.unit3_);
+  endMark_ = other.endMark_;
+  next_ = other.next_;
+  prev_ = other.prev_;
+  kind_ = other.kind_;
+  recordId_ = other.recordId_;
+  gridFlag_ = other.gridFlag_;
+  order_ = other.order_;
+  return *this;  // pooled_ stays: it belongs to this object's storage
+}
+
 void CQ7Line::SetLine(int16_t kind, const char* blockId, const char* text, const char* code1,
                       double value1, const char* unit1, const char* code2, double value2,
                       const char* unit2, const char* code3, double value3, const char* unit3,
                       char endMark) {
-  if (blockId) CopyField(blockId_, kBlockIdSize, blockId);
-  if (text) CopyField(text_, kTextSize, text);
-  if (code1) CopyField(code1_, kCodeSize, code1);
-  if (unit1) CopyField(unit1_, kUnitSize, unit1);
-  if (code2) CopyField(code2_, kCodeSize, code2);
-  if (unit2) CopyField(unit2_, kUnitSize, unit2);
-  if (code3) CopyField(code3_, kCodeSize, code3);
-  if (unit3) CopyField(unit3_, kUnitSize, unit3);
+  if (blockId) CopyField(blockId_, blockId);
+  if (text) CopyField(text_, text);
+  if (code1) CopyField(code1_, code1);
+  if (unit1) CopyField(unit1_, unit1);
+  if (code2) CopyField(code2_, code2);
+  if (unit2) CopyField(unit2_, unit2);
+  if (code3) CopyField(code3_, code3);
+  if (unit3) CopyField(unit3_, unit3);
   value1_ = value1;
   value2_ = value2;
   value3_ = value3;
@@ -156,30 +253,37 @@ Str CQ7Line::GetText() const {
   return FieldStr(text_, kTextSize);
 }
 
-void CQ7Line::Render(std::string* out) const {
+size_t CQ7Line::Render(char* buffer) const {
   // "For Q7|Adr %5d|%-3.3s %-27.27s|"
+  static const char kHead[] = "For Q7|Adr ";
+  char* out = buffer;
+  memcpy(out, kHead, sizeof kHead - 1);
+  out += sizeof kHead - 1;
   char number[16];
   std::to_chars_result result = std::to_chars(number, number + sizeof number, address_);
-  size_t n = static_cast<size_t>(result.ptr - number);
-  out->append("For Q7|Adr ");
-  if (n < 5) out->append(5 - n, ' ');
-  out->append(number, n);
-  out->push_back('|');
-  AppendText(out, blockId_, 3);
-  out->push_back(' ');
-  AppendText(out, text_, 27);
-  out->push_back('|');
-  RenderBlock(out, code1_, value1_, unit1_);
-  RenderBlock(out, code2_, value2_, unit2_);
-  RenderBlock(out, code3_, value3_, unit3_);
-  out->push_back(endMark_);
-  out->append("\r\n");
+  out = PutRight(out, number, static_cast<size_t>(result.ptr - number), 5);
+  *out++ = '|';
+  out = PutText<3>(out, blockId_);
+  *out++ = ' ';
+  out = PutText<27>(out, text_);
+  *out++ = '|';
+  out = PutBlock(out, code1_, value1_, unit1_);
+  out = PutBlock(out, code2_, value2_, unit2_);
+  out = PutBlock(out, code3_, value3_, unit3_);
+  *out++ = endMark_;
+  *out++ = '\r';
+  *out++ = '\n';
+  return static_cast<size_t>(out - buffer);
+}
+
+void CQ7Line::Render(std::string* out) const {
+  char buffer[kMaxRenderedSize];
+  out->append(buffer, Render(buffer));
 }
 
 int CQ7Line::Write(OutputFile* file) const {
   if (file == nullptr) return 0;
-  std::string line;
-  Render(&line);
-  file->Write(line.data(), line.size());
+  char buffer[kMaxRenderedSize];
+  file->Write(buffer, Render(buffer));
   return 1;
 }

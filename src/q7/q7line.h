@@ -11,6 +11,7 @@
 #ifndef TALVEX_Q7_Q7LINE_H_
 #define TALVEX_Q7_Q7LINE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,12 +25,18 @@ class CQ7Line {
   static constexpr int kTextSize = 28;
   static constexpr int kCodeSize = 3;
   static constexpr int kUnitSize = 5;
+  // The longest line Render can give: a head with an address of 11
+  // characters (55 bytes), three blocks whose value is the widest a double
+  // prints with six decimals (317 characters, so 326 bytes a block), the
+  // closing character and CR LF.
+  static constexpr size_t kMaxValueSize = 317;
+  static constexpr size_t kMaxRenderedSize = 55 + 3 * (kMaxValueSize + 9) + 3;
 
   CQ7Line();
   // Copies every field, address, bookkeeping and links included; a list
-  // resets the links when the copy is added.
-  CQ7Line(const CQ7Line& other) = default;
-  CQ7Line& operator=(const CQ7Line& other) = default;
+  // resets the links when the copy is added. A copy is never pool storage.
+  CQ7Line(const CQ7Line& other);
+  CQ7Line& operator=(const CQ7Line& other);
 
   // A null text leaves its field unchanged; the values, the kind and the
   // closing character are always stored.
@@ -62,6 +69,9 @@ class CQ7Line {
   Str GetBlockId() const;
   Str GetText() const;
 
+  // Writes the formatted line, CR LF included, to `buffer`, which has room
+  // for kMaxRenderedSize bytes; returns the number of bytes written.
+  size_t Render(char* buffer) const;
   // Appends the formatted line, CR LF included, to `out`.
   void Render(std::string* out) const;
   // Writes the formatted line to `file`; returns 1, or 0 without writing
@@ -70,6 +80,8 @@ class CQ7Line {
 
  private:
   friend class CQ7LineList;
+  friend class CQ7LinePool;
+  friend class CQ7TextIndex;
 
   int32_t address_ = 0;
   char blockId_[kBlockIdSize];
@@ -87,6 +99,10 @@ class CQ7Line {
   CQ7Line* next_ = nullptr;
   CQ7Line* prev_ = nullptr;
   int16_t kind_ = 0;
+  // Set for a line that lives in a list's pool (CQ7LinePool) rather than in
+  // a heap block of its own; it describes the storage, so copies do not
+  // take it over.
+  bool pooled_ = false;
   int32_t recordId_ = 0;
   int32_t gridFlag_ = 0;
   // Position label that the list keeps increasing along the list, so it can

@@ -1,10 +1,8 @@
 #include "q7/q7linelist.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
-#include <string>
 #include <utility>
 
 #include "text/outputfile.h"
@@ -23,47 +21,14 @@ bool RangeHasRoom(uint64_t lines, int level) {
   return static_cast<double>(lines) <= std::pow(2.0 / 1.4, level);
 }
 
-// Flushes the rendered lines to the file in large pieces.
-constexpr size_t kWriteChunk = size_t{1} << 16;
+// The lines are rendered into a buffer of this size and handed to the file
+// in these pieces.
+constexpr size_t kWriteChunk = size_t{1} << 18;
 
 }  // namespace
 
-bool CQ7LineList::Key::operator==(const Key& other) const {
-  return kind == other.kind && memcmp(blockId, other.blockId, sizeof blockId) == 0 &&
-         memcmp(text, other.text, sizeof text) == 0;
-}
-
-size_t CQ7LineList::KeyHash::operator()(const Key& key) const {
-  uint64_t hash = 14695981039346656037ull;
-  auto mix = [&hash](const char* bytes, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      hash ^= static_cast<unsigned char>(bytes[i]);
-      hash *= 1099511628211ull;
-    }
-  };
-  mix(key.blockId, sizeof key.blockId);
-  mix(key.text, sizeof key.text);
-  hash ^= static_cast<uint16_t>(key.kind);
-  hash *= 1099511628211ull;
-  return static_cast<size_t>(hash);
-}
-
-CQ7LineList::Key CQ7LineList::MakeKey(const char* blockId, size_t blockIdLength, const char* text,
-                                      size_t textLength, int16_t kind) {
-  Key key;
-  memset(&key, 0, sizeof key);
-  memcpy(key.blockId, blockId, blockIdLength);
-  memcpy(key.text, text, textLength);
-  key.kind = kind;
-  return key;
-}
-
-CQ7LineList::Key CQ7LineList::LineKey(const CQ7Line* line, const TextIndex& index) {
-  size_t textLength = strnlen(line->text_, CQ7Line::kTextSize);
-  if (textLength > static_cast<size_t>(index.length))
-    textLength = static_cast<size_t>(index.length);
-  return MakeKey(line->blockId_, strnlen(line->blockId_, CQ7Line::kBlockIdSize), line->text_,
-                 textLength, index.byKind ? line->kind_ : int16_t{0});
+void CQ7LineList::Discard(CQ7Line* line) {
+  if (!line->pooled_) delete line;
 }
 
 void CQ7LineList::Link(CQ7Line* prev, CQ7Line* line) {
@@ -80,6 +45,7 @@ void CQ7LineList::Link(CQ7Line* prev, CQ7Line* line) {
   } else {
     head_ = line;
   }
+  if (!line->pooled_) ++heapLines_;
 }
 
 uint64_t CQ7LineList::LabelAfter(CQ7Line* prev) {
@@ -121,97 +87,117 @@ void CQ7LineList::Spread(CQ7Line* prev) {
   }
 }
 
-void CQ7LineList::Note(CQ7Line* line) noexcept {
-  try {
-    if (lastOfKindValid_) {
-      auto entry = lastOfKind_.try_emplace(line->kind_, line);
-      if (!entry.second && Before(entry.first->second, line)) entry.first->second = line;
-    }
-    for (auto& index : indexes_) {
-      if (!index->Holds(line->kind_)) continue;
-      auto entry = index->first.try_emplace(LineKey(line, *index), line);
-      if (!entry.second && Before(line, entry.first->second)) entry.first->second = line;
-    }
-  } catch (const std::bad_alloc&) {
-    lastOfKind_.clear();
-    lastOfKindValid_ = false;
-    indexes_.clear();
-  }
-}
-
-void CQ7LineList::RebuildLastOfKind() {
-  lastOfKind_.clear();
-  for (CQ7Line* line = head_; line; line = line->next_) lastOfKind_[line->kind_] = line;
+void CQ7LineList::RebuildKinds() {
+  lastOfKind_.Clear();
+  for (CQ7Line* line = head_; line; line = line->next_) lastOfKind_.Set(line);
   lastOfKindValid_ = true;
 }
 
-bool CQ7LineList::TextIndex::Holds(int16_t kind) const {
-  if (!byKind) return true;
-  for (int16_t held : kinds) {
-    if (held == kind) return true;
-  }
-  return false;
-}
-
-CQ7LineList::TextIndex& CQ7LineList::IndexFor(int32_t length, bool byKind) {
+CQ7TextIndex& CQ7LineList::IndexFor(int32_t length, bool byKind) {
   for (auto& index : indexes_) {
-    if (index->length == length && index->byKind == byKind) return *index;
+    if (index->Length() == length && index->ByKind() == byKind) return *index;
   }
-  std::unique_ptr<TextIndex> index(new TextIndex{length, byKind, {}, {}});
-  if (!byKind) {
-    for (CQ7Line* line = head_; line; line = line->next_) {
-      index->first.try_emplace(LineKey(line, *index), line);  // walking in order: the first stays
-    }
-  }
-  indexes_.push_back(std::move(index));
+  indexes_.push_back(std::unique_ptr<CQ7TextIndex>(new CQ7TextIndex(length, byKind)));
   return *indexes_.back();
 }
 
-void CQ7LineList::Cover(TextIndex& index, int16_t kind) {
-  if (index.Holds(kind)) return;
-  // Walking in order, the first line of each key stays. A walk cut short
-  // by a failed allocation leaves the kind uncovered, to be walked again.
-  for (CQ7Line* line = head_; line; line = line->next_) {
-    if (line->kind_ == kind) index.first.try_emplace(LineKey(line, index), line);
+void CQ7LineList::BringUpToDate(CQ7TextIndex& index) {
+  if (!index.complete) {
+    index.Clear();
+    CQ7Line* batch[64];
+    size_t n = 0;
+    for (CQ7Line* line = head_; line; line = line->next_) {
+      if (!index.Holds(line->kind_)) continue;
+      batch[n++] = line;
+      if (n == 64) {
+        index.Enter(batch, n);
+        n = 0;
+      }
+    }
+    index.Enter(batch, n);
+    index.complete = true;
   }
-  index.kinds.push_back(kind);
+  // A failed allocation keeps them pending; entering a line twice is harmless.
+  index.Enter(index.pending.data(), index.pending.size());
+  index.pending.clear();
 }
 
 int CQ7LineList::AddTail(CQ7Line* line) {
   Link(tail_, line);
-  Note(line);
+  if (lastOfKindValid_) {
+    try {
+      lastOfKind_.Set(line);  // the tail is the last line of its kind
+    } catch (const std::bad_alloc&) {
+      lastOfKind_.Clear();  // rebuilt when next needed
+      lastOfKindValid_ = false;
+    }
+  }
+  // The text indexes enter it at their next lookup.
+  for (auto& index : indexes_) {
+    if (!index->complete || !index->Holds(line->kind_)) continue;
+    try {
+      index->pending.push_back(line);
+    } catch (const std::bad_alloc&) {
+      index->Clear();  // built again from the head when next used
+    }
+  }
   return 1;
 }
 
 int CQ7LineList::InsertAfterKind(CQ7Line* line, int16_t kind) {
-  std::unique_ptr<CQ7Line> owned(line);
-  if (!lastOfKindValid_) RebuildLastOfKind();
-  auto found = lastOfKind_.find(kind);
-  if (found == lastOfKind_.end()) return AddTail(owned.release());
-  Link(found->second, owned.release());
-  Note(line);
+  if (!lastOfKindValid_) {
+    try {
+      RebuildKinds();
+    } catch (...) {
+      Discard(line);
+      throw;
+    }
+  }
+  CQ7Line* after = lastOfKind_.Last(kind);
+  if (after == nullptr) return AddTail(line);
+  Link(after, line);
+  // The line may stand before lines already entered: enter it at once.
+  try {
+    CQ7Line* last = lastOfKind_.Last(line->kind_);
+    if (last == nullptr || Before(last, line)) lastOfKind_.Set(line);
+  } catch (const std::bad_alloc&) {
+    lastOfKind_.Clear();
+    lastOfKindValid_ = false;
+  }
+  for (auto& index : indexes_) {
+    if (!index->complete) continue;
+    try {
+      index->Enter(line);
+    } catch (const std::bad_alloc&) {
+      index->Clear();  // built again from the head when next used
+    }
+  }
   return 1;
 }
 
 CQ7Line* CQ7LineList::FindCopy(const Str& blockId, const Str& text, int32_t length, int16_t kindA,
                                int16_t kindB) {
-  Str cut(text);
-  cut.Truncate(length);
+  // The text cut as Str::Truncate cuts: a negative length, or one that is
+  // not shorter than the text, leaves it whole.
+  int32_t cutLength = length >= 0 && length < text.GetLength() ? length : text.GetLength();
   // Stored fields are never longer than these, so nothing could match.
-  if (blockId.GetLength() > CQ7Line::kBlockIdSize || cut.GetLength() > CQ7Line::kTextSize) {
+  if (blockId.GetLength() > CQ7Line::kBlockIdSize || cutLength > CQ7Line::kTextSize) {
     return nullptr;
   }
   // Every length from the field's size on (and "no cut") compares whole texts.
   int32_t indexLength = length < 0 || length > CQ7Line::kTextSize ? CQ7Line::kTextSize : length;
   bool byKind = kindA != 0 || kindB != 0;
-  TextIndex& index = IndexFor(indexLength, byKind);
-  if (kindA != 0) Cover(index, kindA);
-  if (kindB != 0) Cover(index, kindB);
-  auto lookup = [&](int16_t kind) -> CQ7Line* {
-    auto found =
-        index.first.find(MakeKey(blockId.GetChars(), static_cast<size_t>(blockId.GetLength()),
-                                 cut.GetChars(), static_cast<size_t>(cut.GetLength()), kind));
-    return found == index.first.end() ? nullptr : found->second;
+  CQ7TextIndex& index = IndexFor(indexLength, byKind);
+  if ((kindA != 0 && !index.Holds(kindA)) || (kindB != 0 && !index.Holds(kindB))) {
+    // A new kind: the lines are entered again from the head.
+    index.Clear();
+    if (kindA != 0) index.AddKind(kindA);
+    if (kindB != 0) index.AddKind(kindB);
+  }
+  BringUpToDate(index);
+  auto lookup = [&](int16_t kind) {
+    return index.Find(blockId.GetChars(), static_cast<size_t>(blockId.GetLength()), text.GetChars(),
+                      static_cast<size_t>(cutLength), kind);
   };
   CQ7Line* match = nullptr;
   if (!byKind) {
@@ -225,15 +211,19 @@ CQ7Line* CQ7LineList::FindCopy(const Str& blockId, const Str& text, int32_t leng
 }
 
 int CQ7LineList::RemoveAll() {
-  CQ7Line* line = head_;
-  while (line) {
-    CQ7Line* next = line->next_;
-    delete line;
-    line = next;
+  if (heapLines_ > 0) {
+    CQ7Line* line = head_;
+    while (line) {
+      CQ7Line* next = line->next_;
+      Discard(line);
+      line = next;
+    }
   }
   head_ = nullptr;
   tail_ = nullptr;
-  lastOfKind_.clear();
+  heapLines_ = 0;
+  pool_.Release();
+  lastOfKind_.Clear();
   lastOfKindValid_ = true;
   indexes_.clear();
   return 1;
@@ -241,18 +231,18 @@ int CQ7LineList::RemoveAll() {
 
 int CQ7LineList::WriteFile(const Str& path) {
   OutputFile file(path);
-  std::string buffer;
-  buffer.reserve(kWriteChunk + 1024);
+  std::unique_ptr<char[]> buffer(new char[kWriteChunk]);
+  size_t used = 0;
   int32_t address = 1;
   for (CQ7Line* line = head_; line; line = line->next_) {
-    line->address_ = address++;
-    line->Render(&buffer);
-    if (buffer.size() >= kWriteChunk) {
-      file.Write(buffer.data(), buffer.size());
-      buffer.clear();
+    if (kWriteChunk - used < CQ7Line::kMaxRenderedSize) {
+      file.Write(buffer.get(), used);
+      used = 0;
     }
+    line->address_ = address++;
+    used += line->Render(buffer.get() + used);
   }
-  file.Write(buffer.data(), buffer.size());
+  file.Write(buffer.get(), used);
   file.Commit();
   return 1;
 }

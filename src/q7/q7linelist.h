@@ -7,16 +7,25 @@
 // a kind; the first matching line), but through indexes, since jobs have
 // hundreds of thousands of lines. Each line carries an order label that
 // grows along the list, so the list can tell which of two lines comes first
-// even after lines were inserted in the middle.
+// even after lines were inserted in the middle. The text indexes are made
+// on the first lookup of their kind; an appended line of a kind they hold
+// is noted and entered at the next lookup.
+//
+// The lines the converter makes come from the list's pool (NewLine): a
+// line added from elsewhere is a heap block of its own, which the list
+// deletes.
 #ifndef TALVEX_Q7_Q7LINELIST_H_
 #define TALVEX_Q7_Q7LINELIST_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "q7/q7kindindex.h"
 #include "q7/q7line.h"
+#include "q7/q7linepool.h"
+#include "q7/q7textindex.h"
 #include "text/str.h"
 
 class CQ7LineList {
@@ -26,16 +35,24 @@ class CQ7LineList {
   CQ7LineList& operator=(const CQ7LineList&) = delete;
   ~CQ7LineList() { RemoveAll(); }
 
-  // Appends `line` and takes ownership; never throws. Returns 1.
+  // A new empty line from the list's own storage, or null when memory is
+  // short. The list owns it from the start: it is meant for AddTail or
+  // InsertAfterKind of this list, is never deleted by the caller, and is
+  // released by RemoveAll whether it was added or not.
+  CQ7Line* NewLine() noexcept { return pool_.New(); }
+
+  // Appends `line` (from NewLine, or from new) and takes ownership; never
+  // throws. Returns 1.
   int AddTail(CQ7Line* line);
   // Inserts `line` behind the last line of `kind`, or appends it when there
   // is none. Takes ownership, also when it throws std::bad_alloc (the line
-  // is then deleted and the list unchanged). Returns 1.
+  // is then released and the list unchanged). Returns 1.
   int InsertAfterKind(CQ7Line* line, int16_t kind);
-  // A new copy of the first line whose block identifier equals `blockId`,
-  // whose text cut to `length` bytes equals `text` cut the same way, and
-  // whose kind is kindA or kindB (a kind of 0 is not given; both 0: any
-  // kind). Null when no line matches. The caller owns the copy.
+  // A new copy (a heap line) of the first line whose block identifier
+  // equals `blockId`, whose text cut to `length` bytes equals `text` cut
+  // the same way, and whose kind is kindA or kindB (a kind of 0 is not
+  // given; both 0: any kind). Null when no line matches. The caller owns
+  // the copy.
   CQ7Line* FindCopy(const Str& blockId, const Str& text, int32_t length, int16_t kindA,
                     int16_t kindB);
   // Deletes every line. Returns 1.
@@ -49,50 +66,26 @@ class CQ7LineList {
   CQ7Line* GetTail() const { return tail_; }
 
  private:
-  // Block identifier, text cut to some length, and kind (0 in an index that
-  // ignores kinds), each NUL-padded.
-  struct Key {
-    char blockId[CQ7Line::kBlockIdSize];
-    char text[CQ7Line::kTextSize];
-    int16_t kind;
-    bool operator==(const Key& other) const;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& key) const;
-  };
-  // The first line in list order of every key, for one cut length. An
-  // index by kind holds only the kinds asked for so far (lookups ask for a
-  // few kinds of a list that has many).
-  struct TextIndex {
-    int32_t length;
-    bool byKind;
-    std::vector<int16_t> kinds;
-    std::unordered_map<Key, CQ7Line*, KeyHash> first;
-    bool Holds(int16_t kind) const;
-  };
-
-  static Key MakeKey(const char* blockId, size_t blockIdLength, const char* text, size_t textLength,
-                     int16_t kind);
-  static Key LineKey(const CQ7Line* line, const TextIndex& index);
   static bool Before(const CQ7Line* a, const CQ7Line* b) { return a->order_ < b->order_; }
+  // Frees a line that the list does not keep (pool lines stay in the pool).
+  static void Discard(CQ7Line* line);
 
   // Links `line` behind `prev` (at the head when null) with a fitting label.
   void Link(CQ7Line* prev, CQ7Line* line);
   uint64_t LabelAfter(CQ7Line* prev);
   void Spread(CQ7Line* prev);
-  // Enters a newly linked line into the indexes; on a failed allocation the
-  // indexes are dropped and rebuilt when next needed.
-  void Note(CQ7Line* line) noexcept;
-  void RebuildLastOfKind();
-  TextIndex& IndexFor(int32_t length, bool byKind);
-  // Enters the lines of `kind` into an index by kind, once.
-  void Cover(TextIndex& index, int16_t kind);
+  void RebuildKinds();
+  CQ7TextIndex& IndexFor(int32_t length, bool byKind);
+  // Enters the pending lines, or every line when the index is not complete.
+  void BringUpToDate(CQ7TextIndex& index);
 
   CQ7Line* head_ = nullptr;
   CQ7Line* tail_ = nullptr;
-  std::unordered_map<int16_t, CQ7Line*> lastOfKind_;
+  size_t heapLines_ = 0;  // lines in the list that are not pool lines
+  CQ7LinePool pool_;
+  CQ7KindIndex lastOfKind_;
   bool lastOfKindValid_ = true;
-  std::vector<std::unique_ptr<TextIndex>> indexes_;
+  std::vector<std::unique_ptr<CQ7TextIndex>> indexes_;
 };
 
 #endif  // TALVEX_Q7_Q7LINELIST_H_

@@ -14,16 +14,20 @@ int CQ7Converter::OutputPendingStation(CQ7LineList& list) {
   if (!stations.FindById(currentStationId, station)) return 1;
 
   Str label = Q7StationLabel(station.GetName());
-  std::unique_ptr<CQ7Line> line(NewLine("OutputPendingStation"));
+  CQ7Line* line = NewLine(list, "OutputPendingStation");
   line->SetLine(kKindStation, "PI1", label.GetChars(), "m", station.GetScaleFactor(), "", "Om",
                 ConvertAngle(station.GetOrientationCorrection(), 1), AngleTag(), "ih",
                 ConvertDistance(station.GetTheodoliteHeight()), DistanceTag(), ' ');
-  list.AddTail(line.release());
+  list.AddTail(line);
 
   // A Grid or resection data line, or a reduced-coordinate line, of the
   // station point: the first such line in the list.
-  CQ7Line* copy = list.FindCopy("PI1", label, 13, kKindGrid, kKindResection);
-  if (copy != nullptr) {
+  std::unique_ptr<CQ7Line> found(list.FindCopy("PI1", label, 13, kKindGrid, kKindResection));
+  if (found != nullptr) {
+    // Moved into the list's pool, like every line the converter makes, so
+    // the list holds no line that it must delete on its own.
+    CQ7Line* copy = NewLine(list, "OutputPendingStation");
+    *copy = *found;
     copy->SetEndMark(' ');
     list.AddTail(copy);
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "q7/q7children.h"
 #include "q7/q7converter.h"
 #include "q7/q7label.h"
 #include "q7/q7read.h"
@@ -17,6 +18,44 @@ namespace {
 constexpr int32_t kIdLimit = 100;
 const char kLineOperation[] = "HandlePointRecord";
 
+// The children of a point record that the converter reads, found in one
+// pass (the first of each name, as FindChild finds it).
+enum PointChild {
+  kDeleted,
+  kName,
+  kCode,
+  kSurveyMethod,
+  kClassification,
+  kMethod,
+  kAzimuth,
+  kSourcePoint,
+  kCombinedFaceId,
+  kGrid,
+  kCircle,
+  kStationId,
+  kTargetId,
+  kTargetHeight,
+  kPressure,
+  kTemperature,
+  kPolar,
+  kGridDeltas,
+  kPointChildCount
+};
+constexpr Q7ChildName kPointChildren[kPointChildCount] = {
+    "Deleted",  "Name",         "Code",           "SurveyMethod", "Classification", "Method",
+    "Azimuth",  "SourcePoint",  "CombinedFaceID", "Grid",         "Circle",         "StationID",
+    "TargetID", "TargetHeight", "Pressure",       "Temperature",  "Polar",          "GridDeltas"};
+
+constexpr Q7ChildName kGridChildren[] = {"East", "North", "Elevation"};
+constexpr Q7ChildName kCircleChildren[] = {"HorizontalCircle", "VerticalCircle", "EDMDistance"};
+constexpr Q7ChildName kPolarChildren[] = {"HorizontalDistance", "VerticalDistance"};
+constexpr Q7ChildName kDeltaChildren[] = {"deltaNorth", "deltaEast", "deltaElevation"};
+constexpr Q7ChildNames kPointNames(kPointChildren);
+constexpr Q7ChildNames kGridNames(kGridChildren);
+constexpr Q7ChildNames kCircleNames(kCircleChildren);
+constexpr Q7ChildNames kPolarNames(kPolarChildren);
+constexpr Q7ChildNames kDeltaNames(kDeltaChildren);
+
 // One value block of a line: code, number, unit tag. An empty code leaves
 // the block blank.
 struct Block {
@@ -25,14 +64,21 @@ struct Block {
   const char* unit = "";
 };
 
-CXmlNode* Require(CXmlNode* parent, const char* name, const char* message) {
-  CXmlNode* child = parent->FindChild(name);
+CXmlNode* Required(CXmlNode* child, const char* message) {
   if (child == nullptr) throw Str(message);
   return child;
 }
 
 double Number(const CXmlNode* node) {
   return ReadDouble(node->text.GetChars());
+}
+
+double ReadNumber(const Str& text) {
+  return ReadDouble(text.GetChars());
+}
+
+uint32_t ReadRecordId(const Str& text) {
+  return Q7ReadId(text, kIdLimit);
 }
 
 bool SameText(const Str& a, const Str& b) {
@@ -52,30 +98,36 @@ const char* OffsetCode(const Str& direction) {
 }  // namespace
 
 int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList& list) {
-  // A record without Deleted counts as not deleted.
-  CXmlNode* deleted = node->FindChild("Deleted");
-  if (deleted != nullptr && deleted->text != "false") return 1;
+  CXmlNode* child[kPointChildCount];
+  kPointNames.Find(node, child);
 
-  CXmlNode* name = Require(node, "Name", "PointRecord includes no Name node! Invalid Talvex file.");
-  CXmlNode* code = Require(node, "Code", "PointRecord includes no Code node! Invalid Talvex file.");
+  // A record without Deleted counts as not deleted.
+  if (child[kDeleted] != nullptr && child[kDeleted]->text != "false") return 1;
+
+  CXmlNode* name =
+      Required(child[kName], "PointRecord includes no Name node! Invalid Talvex file.");
+  CXmlNode* code =
+      Required(child[kCode], "PointRecord includes no Code node! Invalid Talvex file.");
   CXmlAttr* idAttribute = node->FindAttribute("ID");
   if (idAttribute == nullptr)
     throw Str("PointRecord includes no ID attribute! Invalid Talvex file.");
-  CXmlNode* surveyMethod = Require(
-      node, "SurveyMethod", "PointRecord includes no SurveyMethod node! Invalid Talvex file.");
-  CXmlNode* classification = Require(
-      node, "Classification", "PointRecord includes no Classification node! Invalid Talvex file.");
+  CXmlNode* surveyMethod = Required(
+      child[kSurveyMethod], "PointRecord includes no SurveyMethod node! Invalid Talvex file.");
+  CXmlNode* classification = Required(
+      child[kClassification], "PointRecord includes no Classification node! Invalid Talvex file.");
   CXmlNode* method =
-      Require(node, "Method", "PointRecord includes no Method node! Invalid Talvex file.");
-  Str label = Q7PointLabel(name->text, code->text);
+      Required(child[kMethod], "PointRecord includes no Method node! Invalid Talvex file.");
+  char pointLabel[kQ7PointLabelSize + 1];
+  Q7WritePointLabel(name->text, code->text, pointLabel);
+  const char* label = pointLabel;
   uint32_t recordId = Q7ReadId(idAttribute->value, kIdLimit);
   int result = 0;
 
   if (method->text == "AzimuthOnly") {
     CXmlNode* azimuthNode =
-        Require(node, "Azimuth", "PointRecord includes no Azimuth node! Invalid Talvex file.");
-    CXmlNode* sourcePoint = Require(
-        node, "SourcePoint", "PointRecord includes no SourcePoint node! Invalid Talvex file.");
+        Required(child[kAzimuth], "PointRecord includes no Azimuth node! Invalid Talvex file.");
+    CXmlNode* sourcePoint = Required(
+        child[kSourcePoint], "PointRecord includes no SourcePoint node! Invalid Talvex file.");
     double azimuth = Number(azimuthNode);
     std::unique_ptr<CAzimuthRec> record(new (std::nothrow) CAzimuthRec());
     if (record == nullptr) {
@@ -84,16 +136,16 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     record->Set(sourcePoint->text, name->text, azimuth);
     azimuths.AddTail(record.release());
     // The azimuth is shown as read: no orientation correction.
-    std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
-    line->SetLine(kKindAzimuth, "TI", label.GetChars(), "", 0.0, "", "Hz", ConvertAngle(azimuth, 1),
+    CQ7Line* line = NewLine(list, kLineOperation);
+    line->SetLine(kKindAzimuth, "TI", label, "", 0.0, "", "Hz", ConvertAngle(azimuth, 1),
                   AngleTag(), "", 0.0, "", 'I');
-    list.AddTail(line.release());
+    list.AddTail(line);
   }
 
   // Face pairing: the second of two records with one non-zero
   // CombinedFaceID repeats no info or context lines.
   bool secondFace = false;
-  if (CXmlNode* face = node->FindChild("CombinedFaceID")) {
+  if (CXmlNode* face = child[kCombinedFaceId]) {
     uint32_t faceId = Q7ReadId(face->text, kIdLimit);
     secondFace = faceId != 0 && faceId == lastFaceId;
     lastFaceId = faceId;
@@ -103,16 +155,18 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
   char endMark = ' ';
   int16_t kind = 0;
   int32_t gridFlag = 0;
-  CXmlNode* grid = node->FindChild("Grid");
+  CXmlNode* grid = child[kGrid];
   if (grid != nullptr) {
+    CXmlNode* coordinates[3];
+    kGridNames.Find(grid, coordinates);
     CXmlNode* east =
-        Require(grid, "East", "GridRecord includes no East node! Invalid Talvex file.");
+        Required(coordinates[0], "GridRecord includes no East node! Invalid Talvex file.");
     blocks[0] = {"Y", ConvertDistance(Number(east)), DistanceTag()};
     CXmlNode* north =
-        Require(grid, "North", "GridRecord includes no North node! Invalid Talvex file.");
+        Required(coordinates[1], "GridRecord includes no North node! Invalid Talvex file.");
     blocks[1] = {"X", ConvertDistance(Number(north)), DistanceTag()};
     CXmlNode* elevation =
-        Require(grid, "Elevation", "GridRecord includes no Elev node! Invalid Talvex file.");
+        Required(coordinates[2], "GridRecord includes no Elev node! Invalid Talvex file.");
     if (elevation->text.GetLength() > 0) {
       blocks[2] = {"Z", ConvertDistance(Number(elevation)), DistanceTag()};
     }
@@ -121,24 +175,24 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     kind = resection ? kKindResection : kKindGrid;
     gridFlag = 1;
   }
-  CXmlNode* circle = node->FindChild("Circle");
+  CXmlNode* circle = child[kCircle];
   if (circle != nullptr) {
+    CXmlNode* readings[3];
+    kCircleNames.Find(circle, readings);
     // An empty reading leaves its block as it was.
-    CXmlNode* horizontal =
-        Require(circle, "HorizontalCircle",
-                "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
+    CXmlNode* horizontal = Required(
+        readings[0], "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
     if (horizontal->text.GetLength() > 0) {
       // Not reduced into a full circle.
       blocks[1] = {"Hz", ConvertAngle(Number(horizontal) + orientationCorrection, 1), AngleTag()};
     }
     CXmlNode* vertical =
-        Require(circle, "VerticalCircle",
-                "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
+        Required(readings[1], "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
     if (vertical->text.GetLength() > 0) {
       blocks[2] = {"V1", ConvertAngle(Number(vertical), 1), AngleTag()};
     }
-    CXmlNode* distance = Require(circle, "EDMDistance",
-                                 "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
+    CXmlNode* distance =
+        Required(readings[2], "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
     if (distance->text.GetLength() > 0) {
       blocks[0] = {"D", ConvertDistance(Number(distance)), DistanceTag()};
     }
@@ -154,22 +208,26 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     double targetHeight = 0.0;
     double pressure = 1013.0;
     double temperature = 20.0;
-    if (CXmlNode* station = node->FindChild("StationID")) {
+    if (CXmlNode* station = child[kStationId]) {
       hasStation = true;
-      stationId = Q7ReadId(station->text, kIdLimit);
+      stationId = recentStationId.Get(station->text, ReadRecordId);
     }
-    if (CXmlNode* target = node->FindChild("TargetID")) targetId = Q7ReadId(target->text, kIdLimit);
-    if (CXmlNode* height = node->FindChild("TargetHeight")) targetHeight = Number(height);
-    CXmlNode* pressureNode = node->FindChild("Pressure");
+    if (CXmlNode* target = child[kTargetId]) {
+      targetId = recentTargetId.Get(target->text, ReadRecordId);
+    }
+    if (CXmlNode* height = child[kTargetHeight]) {
+      targetHeight = recentTargetHeight.Get(height->text, ReadNumber);
+    }
+    CXmlNode* pressureNode = child[kPressure];
     if (pressureNode != nullptr && pressureNode->text.GetLength() > 0) {
-      pressure = Number(pressureNode);
+      pressure = recentPressure.Get(pressureNode->text, ReadNumber);
     }
-    CXmlNode* temperatureNode = node->FindChild("Temperature");
+    CXmlNode* temperatureNode = child[kTemperature];
     if (temperatureNode != nullptr && temperatureNode->text.GetLength() > 0) {
-      temperature = Number(temperatureNode);
+      temperature = recentTemperature.Get(temperatureNode->text, ReadNumber);
     }
 
-    Str matchName = name->text;
+    const Str* matchName = &name->text;
     if (!secondFace && surveyMethod->text != "KeyedIn") {
       const char* info = nullptr;
       if (classification->text == "Normal") {
@@ -177,15 +235,15 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
       } else if (classification->text == "Stakeout") {
         info = "KOORDINATEN/ABSTECKUNG/";
         // A staked-out point is named by its code, as it stands.
-        matchName = code->text;
-        label = code->text;
+        matchName = &code->text;
+        label = code->text.GetChars();
       }
       if (info != nullptr) {
-        std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
+        CQ7Line* line = NewLine(list, kLineOperation);
         line->SetLine(kKindStation, "TI", info, "", 0.0, "", "", 0.0, "", "", 0.0, "", ' ');
         line->SetRecordId(static_cast<int32_t>(recordId));
         line->SetGridFlag(gridFlag);
-        list.AddTail(line.release());
+        list.AddTail(line);
       }
     }
 
@@ -196,50 +254,54 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
 
     // The offset stays in force: a later record of the same name gets the
     // line again.
-    if (SameText(matchName, offsetPointName)) {
-      std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
-      line->SetLine(kKindStation, "PI1", label.GetChars(), OffsetCode(offsetDirection),
+    if (SameText(*matchName, offsetPointName)) {
+      CQ7Line* line = NewLine(list, kLineOperation);
+      line->SetLine(kKindStation, "PI1", label, OffsetCode(offsetDirection),
                     ConvertDistance(offsetDistance), DistanceTag(), "", 0.0, "", "", 0.0, "", 'I');
       line->SetRecordId(static_cast<int32_t>(recordId));
-      list.AddTail(line.release());
+      list.AddTail(line);
     }
 
-    std::unique_ptr<CQ7Line> data(NewLine(kLineOperation));
-    data->SetLine(kind, "PI1", label.GetChars(), blocks[0].code, blocks[0].value, blocks[0].unit,
+    CQ7Line* data = NewLine(list, kLineOperation);
+    data->SetLine(kind, "PI1", label, blocks[0].code, blocks[0].value, blocks[0].unit,
                   blocks[1].code, blocks[1].value, blocks[1].unit, blocks[2].code, blocks[2].value,
                   blocks[2].unit, endMark);
     data->SetRecordId(static_cast<int32_t>(recordId));
     data->SetGridFlag(gridFlag);
-    list.AddTail(data.release());
+    list.AddTail(data);
     result = 1;
 
-    CXmlNode* polar = node->FindChild("Polar");
-    CXmlNode* horizontalDistance = polar ? polar->FindChild("HorizontalDistance") : nullptr;
-    CXmlNode* verticalDistance = polar ? polar->FindChild("VerticalDistance") : nullptr;
+    CXmlNode* distances[2] = {nullptr, nullptr};
+    if (child[kPolar] != nullptr) kPolarNames.Find(child[kPolar], distances);
+    CXmlNode* horizontalDistance = distances[0];
+    CXmlNode* verticalDistance = distances[1];
     if (horizontalDistance != nullptr && verticalDistance != nullptr) {
-      std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
-      line->SetLine(kind, "PI1", label.GetChars(), "vl", ConvertDistance(Number(verticalDistance)),
+      CQ7Line* line = NewLine(list, kLineOperation);
+      line->SetLine(kind, "PI1", label, "vl", ConvertDistance(Number(verticalDistance)),
                     DistanceTag(), "", 0.0, "", "vq", ConvertDistance(Number(horizontalDistance)),
                     DistanceTag(), 'C');
       line->SetRecordId(static_cast<int32_t>(recordId));
       line->SetGridFlag(gridFlag);
-      list.AddTail(line.release());
+      list.AddTail(line);
     }
 
-    CXmlNode* deltas = classification->text == "Stakeout" ? node->FindChild("GridDeltas") : nullptr;
-    CXmlNode* deltaNorth = deltas ? deltas->FindChild("deltaNorth") : nullptr;
-    CXmlNode* deltaEast = deltas ? deltas->FindChild("deltaEast") : nullptr;
-    CXmlNode* deltaElevation = deltas ? deltas->FindChild("deltaElevation") : nullptr;
+    CXmlNode* deltas[3] = {nullptr, nullptr, nullptr};
+    if (child[kGridDeltas] != nullptr && classification->text == "Stakeout") {
+      kDeltaNames.Find(child[kGridDeltas], deltas);
+    }
+    CXmlNode* deltaNorth = deltas[0];
+    CXmlNode* deltaEast = deltas[1];
+    CXmlNode* deltaElevation = deltas[2];
     if (deltaNorth != nullptr && deltaEast != nullptr && deltaElevation != nullptr) {
       // deltaNorth is shown as "dy" and deltaEast as "dx" (unlike the Grid
       // data line, where East is "Y"); files written so far have it so.
-      std::unique_ptr<CQ7Line> line(NewLine(kLineOperation));
-      line->SetLine(kind, "PI1", label.GetChars(), "dy", ConvertDistance(Number(deltaNorth)),
-                    DistanceTag(), "dx", ConvertDistance(Number(deltaEast)), DistanceTag(), "dz",
+      CQ7Line* line = NewLine(list, kLineOperation);
+      line->SetLine(kind, "PI1", label, "dy", ConvertDistance(Number(deltaNorth)), DistanceTag(),
+                    "dx", ConvertDistance(Number(deltaEast)), DistanceTag(), "dz",
                     ConvertDistance(Number(deltaElevation)), DistanceTag(), 'C');
       line->SetRecordId(static_cast<int32_t>(recordId));
       line->SetGridFlag(gridFlag);
-      list.AddTail(line.release());
+      list.AddTail(line);
     }
   }
 

@@ -1,34 +1,72 @@
 #include "q7/q7reductionindex.h"
 
+#include "q7/q7children.h"
 #include "q7/q7read.h"
+
+namespace {
+
+constexpr Q7ChildName kPointChildren[] = {"ID", "Name", "Grid"};
+constexpr Q7ChildName kGridChildren[] = {"North", "East", "Elevation"};
+constexpr Q7ChildNames kPointNames(kPointChildren);
+constexpr Q7ChildNames kGridNames(kGridChildren);
+
+}  // namespace
+
+// Point records are looked up in about the order of their IDs, which
+// mostly count up: each run of 16 IDs keeps its order in one stretch of
+// the table (so neighbouring lookups share cache lines), while the runs
+// are scattered over the table.
+size_t Q7ReductionIndex::Home(uint32_t id) const {
+  uint64_t run = (static_cast<uint64_t>(id >> 4) * 0x9E3779B97F4A7C15ull) >> 32;
+  return static_cast<size_t>(run * 16 + (id & 15)) & (slots_.size() - 1);
+}
 
 void Q7ReductionIndex::Build(const CXmlNode* reductions) {
   source_ = nullptr;
   points_.clear();
-  next_.clear();
-  first_.clear();
-  // The last Point seen of each ID, to chain the next one behind it.
-  std::unordered_map<uint32_t, int32_t> last;
+  slots_.clear();
+  std::vector<uint32_t> ids;
   for (const CXmlNode* point = reductions->firstChild; point; point = point->nextSibling) {
     if (point->name != "Point") continue;
-    const CXmlNode* id = point->FindChild("ID");
-    if (id == nullptr) continue;
-    uint32_t key = Q7ReadId(id->text, 100);
-    int32_t position = static_cast<int32_t>(points_.size());
-    points_.push_back(point);
-    next_.push_back(-1);
-    auto entry = last.try_emplace(key, position);
-    if (entry.second) {
-      first_.try_emplace(key, position);
-    } else {
-      next_[static_cast<size_t>(entry.first->second)] = position;
-      entry.first->second = position;
+    CXmlNode* children[3];
+    kPointNames.Find(point, children);
+    if (children[0] == nullptr || children[1] == nullptr || children[2] == nullptr) continue;
+    CXmlNode* grid[3];
+    kGridNames.Find(children[2], grid);
+    if (grid[0] == nullptr || grid[1] == nullptr || grid[2] == nullptr) continue;
+    // An empty Elevation reads as 0; an empty North or East is no position.
+    if (grid[0]->text.GetLength() == 0 || grid[1]->text.GetLength() == 0) continue;
+    points_.push_back(Point{children[1], grid[0], grid[1], grid[2], -1});
+    ids.push_back(Q7ReadId(children[0]->text, 100));
+  }
+  size_t size = 16;
+  while (size < 2 * points_.size()) size *= 2;
+  slots_.assign(size, Slot{0, -1, -1});
+  size_t mask = size - 1;
+  for (size_t position = 0; position < points_.size(); ++position) {
+    int32_t at = static_cast<int32_t>(position);
+    for (size_t i = Home(ids[position]);; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.first < 0) {
+        slot = Slot{ids[position], at, at};
+        break;
+      }
+      if (slot.id == ids[position]) {
+        points_[static_cast<size_t>(slot.last)].next = at;
+        slot.last = at;
+        break;
+      }
     }
   }
   source_ = reductions;
 }
 
 int32_t Q7ReductionIndex::First(uint32_t id) const {
-  auto found = first_.find(id);
-  return found == first_.end() ? -1 : found->second;
+  if (slots_.empty()) return -1;
+  size_t mask = slots_.size() - 1;
+  for (size_t i = Home(id);; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.first < 0) return -1;
+    if (slot.id == id) return slot.first;
+  }
 }

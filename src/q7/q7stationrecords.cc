@@ -61,9 +61,9 @@ int CQ7Converter::HandleStationRecord(CXmlNode* node, CQ7LineList& list) {
   station->Assign(stationId, name->text, theodoliteHeight, scaleFactor, 0.0);
   stations.AddTail(station.release());
 
-  std::unique_ptr<CQ7Line> line(NewLine("HandleStationRecord"));
+  CQ7Line* line = NewLine(list, "HandleStationRecord");
   line->SetLine(kKindStation, "TI", "STATIONIERUNG", "", 0.0, "", "", 0.0, "", "", 0.0, "", ' ');
-  list.AddTail(line.release());
+  list.AddTail(line);
 
   stationSet = 1;
   currentStationId = stationId;
