@@ -1,13 +1,59 @@
 #include "text/piecereader.h"
 
+#include <bitset>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // Large enough that refilling is rare, small enough to stay in the cache
 // while the bytes are cut into pieces and read.
 constexpr size_t kBufferSize = size_t{256} << 10;
+// A run holds no line longer than a piece: every window of this many bytes
+// of it has an LF, so no two LFs are 2 * kWindow - 1 bytes apart or more.
+constexpr size_t kWindow = (kMaxPieceLength + 1) / 2;
+
+// The number of LF bytes in the `length` bytes at `bytes`: sixteen at a
+// time with SSE2 where the target has it, else eight at a time (a byte of a
+// word XOR LF is zero exactly where the word has an LF, and
+// ((x & 0x7F..) + 0x7F..) | x has its high bit clear exactly in zero bytes).
+size_t CountLf(const char* bytes, size_t length) {
+  size_t count = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lfs = _mm_set1_epi8('\n');
+  for (; i + 16 <= length; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
+    count += static_cast<size_t>(std::bitset<16>(mask).count());
+  }
+#endif
+  constexpr uint64_t kLfs = 0x0A0A0A0A0A0A0A0Aull;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    memcpy(&word, bytes + i, 8);
+    uint64_t x = word ^ kLfs;
+    uint64_t zero_high = ~(((x & kLow7) + kLow7) | x | kLow7);
+    // One bit per LF, at the top of its byte: add them up.
+    count += static_cast<size_t>(((zero_high >> 7) * 0x0101010101010101ull) >> 56);
+  }
+  for (; i < length; ++i) count += bytes[i] == '\n';
+  return count;
+}
+
+// The last LF in [start, end), or null.
+const char* LastLf(const char* start, const char* end) {
+  while (end > start) {
+    if (*--end == '\n') return end;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -39,7 +85,39 @@ void PieceReader::Fill() {
 bool PieceReader::Finish() {
   data_ = nullptr;
   length_ = 0;
+  run_ = 0;
   return false;
+}
+
+bool PieceReader::TakeRun() {
+  const char* start = buffer_.get() + start_;
+  // Whole lines only, and none with a NUL.
+  const char* end = LastLf(start, buffer_.get() + (nul_ < end_ ? nul_ : end_));
+  if (end == nullptr) return false;
+  ++end;
+  for (const char* window = start; window < end; window += kWindow) {
+    size_t size =
+        static_cast<size_t>(end - window) < kWindow ? static_cast<size_t>(end - window) : kWindow;
+    if (memchr(window, '\n', size) == nullptr) {
+      // A line may be too long for a piece here: the run stops before it.
+      const char* lf = LastLf(start, window);
+      if (lf == nullptr) return false;
+      end = lf + 1;
+      break;
+    }
+  }
+  size_t length = static_cast<size_t>(end - start);
+  size_t lines = CountLf(start, length);
+  if (lines > static_cast<size_t>(std::numeric_limits<int32_t>::max() - count_) ||
+      length > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    throw std::bad_alloc();
+  }
+  data_ = start;
+  length_ = static_cast<int32_t>(length);
+  start_ += length;
+  count_ += static_cast<int32_t>(lines);
+  run_ = static_cast<int32_t>(lines);
+  return true;
 }
 
 bool PieceReader::Cut() {
@@ -73,5 +151,6 @@ bool PieceReader::Cut() {
   data_ = piece;
   length_ = static_cast<int32_t>(length);
   ++count_;
+  run_ = 0;
   return true;
 }

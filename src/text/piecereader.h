@@ -35,11 +35,25 @@ class PieceReader {
     if (start_ == end_ || failed_) return Finish();
     return Cut();
   }
-  // The current piece: Length() bytes at Data(), not NUL-terminated.
+  // Moves on by a run of whole pieces at once when it can, else by one
+  // piece as Next does. A run is a series of complete lines, each of at most
+  // kMaxPieceLength bytes and without NUL, kept as read: every line ends in
+  // LF, and a CR before that LF is still there (such a line's piece is its
+  // bytes with that CR left out). Runs() tells which it was.
+  bool NextRun() {
+    if (end_ - start_ < kMaxRawPiece && !eof_) Fill();
+    if (start_ == end_ || failed_) return Finish();
+    return TakeRun() || Cut();
+  }
+
+  // The current piece, or run: Length() bytes at Data(), not NUL-terminated.
   const char* Data() const { return data_; }
   int32_t Length() const { return length_; }
-  // Pieces read so far; the current piece is line Count().
+  // Pieces read so far; the current piece is line Count(), a run ends with
+  // line Count().
   int32_t Count() const { return count_; }
+  // Pieces in the current run; 0 when the current piece is a single one.
+  int32_t Runs() const { return run_; }
   // Whether reading the file failed: the pieces read are then not all of it.
   bool Failed() const { return failed_; }
 
@@ -52,6 +66,9 @@ class PieceReader {
   void Fill();
   // Takes the next piece off the unread bytes.
   bool Cut();
+  // Takes a run off the unread bytes; false when the next line cannot be in
+  // one.
+  bool TakeRun();
   bool Finish();
 
   FILE* file_;
@@ -64,6 +81,7 @@ class PieceReader {
   const char* data_ = nullptr;
   int32_t length_ = 0;
   int32_t count_ = 0;
+  int32_t run_ = 0;
 };
 
 #endif  // TALVEX_TEXT_PIECEREADER_H_

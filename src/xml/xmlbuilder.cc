@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+#include "xml/xmlbytes.h"
+
 namespace {
 
 const char kEmpty[] = "";
@@ -34,13 +36,13 @@ int32_t CheckedLength(size_t length) {
 }
 
 // The first and last (up to) eight bytes of a name, which with its length
-// tell most names apart; Intern compares the whole name anyway.
+// tell names of up to 16 bytes apart exactly.
 struct NameEnds {
   uint64_t head;
   uint64_t tail;
 };
 
-NameEnds Ends(const char* bytes, int32_t length) {
+inline NameEnds Ends(const char* bytes, int32_t length) {
   NameEnds ends{0, 0};
   if (length >= 8) {
     memcpy(&ends.head, bytes, 8);
@@ -52,26 +54,17 @@ NameEnds Ends(const char* bytes, int32_t length) {
     ends.head = head;
     ends.tail = tail;
   } else {
-    for (int32_t i = 0; i < length; ++i)
+    for (int32_t i = 0; i < length; ++i) {
       ends.head = ends.head << 8 | static_cast<unsigned char>(bytes[i]);
+    }
   }
   return ends;
 }
 
-uint32_t HashName(const NameEnds& ends, int32_t length) {
+inline uint32_t HashName(const NameEnds& ends, int32_t length) {
   uint64_t hash = (ends.head ^ static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ull;
   hash = (hash ^ ends.tail) * 0xC2B2AE3D27D4EB4Full;
   return static_cast<uint32_t>(hash >> 32);
-}
-
-// Whether two names of `length` bytes are equal; names of up to 16 bytes
-// are equal exactly when their ends are.
-bool SameName(const char* a, const NameEnds& a_ends, const char* b, int32_t length) {
-  if (length <= 16) {
-    NameEnds b_ends = Ends(b, length);
-    return a_ends.head == b_ends.head && a_ends.tail == b_ends.tail;
-  }
-  return memcmp(a, b, static_cast<size_t>(length)) == 0;
 }
 
 }  // namespace
@@ -89,21 +82,21 @@ const char* XmlTreeBuilder::Intern(const char* bytes, int32_t length) {
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     Name& entry = names_[slot];
     if (entry.bytes == nullptr) {
-      entry.bytes = memory_->Copy(bytes, static_cast<size_t>(length));
-      entry.length = length;
-      entry.hash = hash;
+      entry = Name{memory_->Copy(bytes, static_cast<size_t>(length)), length, hash, ends.head,
+                   ends.tail};
       ++name_count_;
       return entry.bytes;
     }
-    if (entry.hash == hash && entry.length == length &&
-        SameName(bytes, ends, entry.bytes, length)) {
+    if (entry.hash == hash && entry.length == length && entry.head == ends.head &&
+        entry.tail == ends.tail &&
+        (length <= 16 || memcmp(entry.bytes, bytes, static_cast<size_t>(length)) == 0)) {
       return entry.bytes;
     }
   }
 }
 
 void XmlTreeBuilder::GrowNames() {
-  std::vector<Name> grown(names_.empty() ? 64 : names_.size() * 2, Name{nullptr, 0, 0});
+  std::vector<Name> grown(names_.empty() ? 64 : names_.size() * 2, Name{nullptr, 0, 0, 0, 0});
   size_t mask = grown.size() - 1;
   for (const Name& entry : names_) {
     if (entry.bytes == nullptr) continue;
@@ -114,13 +107,39 @@ void XmlTreeBuilder::GrowNames() {
   names_.swap(grown);
 }
 
+// Whether the name of `node` (a node of this tree) is these bytes.
+inline bool HasName(const CXmlNode* node, const char* bytes, int32_t length) {
+  return node->name.GetLength() == length && SameBytes(node->name.GetChars(), bytes, length);
+}
+
 void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identifier) {
   const char* start = name;
   const char* end = name + length;
   TrimBlanks(&start, &end);
   int32_t trimmed = static_cast<int32_t>(end - start);
-  XmlText text{Intern(start, trimmed), trimmed, length + 1};
-  open_.push_back(OpenElement{text, nullptr, nullptr, nullptr, text_.size(), identifier});
+
+  // Records repeat their layout: the new element is likely named as the
+  // child at its place in the parent's model, or else as its previous
+  // sibling. Such a node, when named alike, is the new element's model and
+  // its name's stored bytes are the ones to use.
+  const CXmlNode* model = nullptr;
+  if (!open_.empty()) {
+    OpenElement& parent = open_.back();
+    if (parent.next_in_model != nullptr && HasName(parent.next_in_model, start, trimmed)) {
+      model = parent.next_in_model;
+      parent.next_in_model = model->nextSibling;
+    } else if (parent.last_child != nullptr && HasName(parent.last_child, start, trimmed)) {
+      model = parent.last_child;
+      parent.next_in_model = nullptr;
+    } else {
+      parent.next_in_model = nullptr;
+    }
+  }
+  const char* stored = model != nullptr ? model->name.GetChars() : Intern(start, trimmed);
+  XmlText text{stored, trimmed, length + 1};
+  open_.push_back(OpenElement{text, nullptr, nullptr, nullptr,
+                              model != nullptr ? model->firstChild : nullptr, text_.size(),
+                              identifier});
 }
 
 void XmlTreeBuilder::AddAttribute(const char* name, int32_t name_length, const char* value,
@@ -169,7 +188,7 @@ void XmlTreeBuilder::EndElement() {
   node->firstChild = element.first_child;
   node->lastChild = element.last_child;
   node->firstAttribute = element.attributes;
-  text_.resize(element.text_start);
+  text_.Truncate(element.text_start);
   open_.pop_back();
   if (open_.empty()) return;
   OpenElement& parent = open_.back();

@@ -10,6 +10,12 @@
 // have: a name, a copy of its token; a text, the empty Str assigned the
 // trimmed character data; a value, a copy of the trimmed value.
 //
+// Finding a name's stored copy is cheap for records that repeat a layout: a
+// new element is first compared with the child at its place in a model (an
+// earlier element of the same name, usually the parent's previous sibling
+// of its name) and with its own previous sibling; only names that match
+// neither are looked up in the table.
+//
 // The builder owns everything until TakeRoot hands the finished tree (root
 // and arena) to the caller; an error at any point leaves the builder's
 // destructor to release the partial tree. Open elements are kept on a
@@ -19,11 +25,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "xml/xml.h"
 #include "xml/xmlarena.h"
+#include "xml/xmltextbuffer.h"
 
 class XmlTreeBuilder {
  public:
@@ -42,7 +48,7 @@ class XmlTreeBuilder {
   void AddAttribute(const char* name, int32_t name_length, const char* value, int32_t value_length);
   // The innermost open element's character data is what was appended to
   // this buffer since it was opened, children's texts excluded.
-  std::string* Text() { return &text_; }
+  XmlTextBuffer* Text() { return &text_; }
   // Closes the innermost open element.
   void EndElement();
 
@@ -62,13 +68,16 @@ class XmlTreeBuilder {
     CXmlAttr* attributes;  // latest first
     CXmlNode* first_child;
     CXmlNode* last_child;
-    size_t text_start;  // where its character data begins in text_
+    const CXmlNode* next_in_model;  // see StartElement
+    size_t text_start;              // where its character data begins in text_
     bool identifier;
   };
   struct Name {
     const char* bytes;
     int32_t length;
     uint32_t hash;
+    uint64_t head;  // the first and last (up to) eight bytes
+    uint64_t tail;
   };
 
   // The stored copy of these name bytes, made on first sight.
@@ -79,7 +88,7 @@ class XmlTreeBuilder {
   std::unique_ptr<CXmlNode> root_;  // owns arena_'s memory once made
   XmlArena* memory_;                // the arena, whoever owns it
   std::vector<OpenElement> open_;
-  std::string text_;
+  XmlTextBuffer text_;
   std::vector<Name> names_;  // open addressing; a null entry is free
   size_t name_count_ = 0;
 };

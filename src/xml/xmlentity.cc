@@ -67,18 +67,37 @@ const char* DecodeEntity(const char* amp, const char* end, unsigned char* decode
   throw Str("unrecognised ampersand sequence: ") + Text(amp, semicolon + 1);
 }
 
+const char* DecodeEntityInLines(const char* amp, const char* end, unsigned char* decoded,
+                                std::string* scratch) {
+  const char* lf = static_cast<const char*>(memchr(amp, '\n', static_cast<size_t>(end - amp)));
+  if (lf == nullptr) return DecodeEntity(amp, end, decoded);
+  if (lf == amp || lf[-1] != '\r') return DecodeEntity(amp, lf + 1, decoded);
+  // The line's piece has no CR before its LF: read the sequence from a copy
+  // of the piece's rest, so that a message shows the piece's own bytes.
+  scratch->assign(amp, static_cast<size_t>(lf - 1 - amp));
+  scratch->push_back('\n');
+  const char* copy = scratch->data();
+  const char* behind = DecodeEntity(copy, copy + scratch->size(), decoded);
+  return amp + (behind - copy);
+}
+
 void CheckEntities(const XmlInput& input) {
   XmlInput pieces(input);
   const char* data;
   int32_t length;
-  while (pieces.Next(&data, &length)) CheckEntities(data, data + length);
+  int32_t line;
+  int32_t lines;
+  std::string scratch;
+  while (pieces.Next(&data, &length, &line, &lines)) {
+    CheckEntities(data, data + length, lines > 0, &scratch);
+  }
 }
 
-void CheckEntities(const char* start, const char* end) {
+void CheckEntities(const char* start, const char* end, bool lines, std::string* scratch) {
   unsigned char ignored;
   const char* p = start;
   while (p < end &&
          (p = static_cast<const char*>(memchr(p, '&', static_cast<size_t>(end - p)))) != nullptr) {
-    p = DecodeEntity(p, end, &ignored);
+    p = lines ? DecodeEntityInLines(p, end, &ignored, scratch) : DecodeEntity(p, end, &ignored);
   }
 }

@@ -4,6 +4,8 @@
 #ifndef TALVEX_XML_XMLENTITY_H_
 #define TALVEX_XML_XMLENTITY_H_
 
+#include <string>
+
 #include "text/str.h"
 #include "xml/xmlinput.h"
 
@@ -15,10 +17,17 @@
 // sequence: " or "badly formed hex reference: " followed by the text at fault.
 const char* DecodeEntity(const char* amp, const char* end, unsigned char* decoded);
 
+// The same for a sequence inside whole lines as PieceReader::NextRun gives
+// them: the sequence is read in its line's piece, which ends with the LF
+// and has no CR before it. `scratch` is room for a copy of the piece's rest.
+const char* DecodeEntityInLines(const char* amp, const char* end, unsigned char* decoded,
+                                std::string* scratch);
+
 // Decodes every ampersand sequence of every piece in order, throwing for
 // the first bad one.
 void CheckEntities(const XmlInput& input);
-// The same for the bytes [start, end) of one piece.
-void CheckEntities(const char* start, const char* end);
+// The same for the bytes [start, end): one piece, or whole lines when
+// `lines`.
+void CheckEntities(const char* start, const char* end, bool lines, std::string* scratch);
 
 #endif  // TALVEX_XML_XMLENTITY_H_

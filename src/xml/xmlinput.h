@@ -1,7 +1,8 @@
 // XmlInput: the pieces of a file as the XML parser reads them, one after
-// the other, whichever container or reader holds them. A piece is a run of
-// bytes without NUL, not necessarily NUL-terminated; the n-th piece is what
-// messages call line n.
+// the other, whichever container or reader holds them. A piece is a series
+// of bytes without NUL, not necessarily NUL-terminated; the n-th piece is
+// what messages call line n. From a reader, whole lines come several at a
+// time where that reads the same (PieceReader::NextRun).
 #ifndef TALVEX_XML_XMLINPUT_H_
 #define TALVEX_XML_XMLINPUT_H_
 
@@ -21,16 +22,30 @@ class XmlInput {
   // read none yet). Copies share the reader, which moves on.
   explicit XmlInput(PieceReader& reader) : reader_(&reader) {}
 
-  // Moves to the next piece; false when there is none.
-  bool Next(const char** data, int32_t* length) {
+  // Moves to the next piece -- or, from a reader, possibly to a run of
+  // several (see PieceReader::NextRun): *lines is then their number, else
+  // 0. *line is the number of the (first) piece. At the end returns false
+  // with *line the number of pieces there were.
+  bool Next(const char** data, int32_t* length, int32_t* line, int32_t* lines) {
+    *lines = 0;
     if (reader_ != nullptr) {
-      bool more = next_ == 0 && reader_->Count() > 0 ? reader_->Data() != nullptr : reader_->Next();
+      bool more;
+      if (next_ == 0 && reader_->Count() > 0) {
+        more = reader_->Data() != nullptr;
+      } else {
+        more = reader_->NextRun();
+      }
       next_ = 1;
       *data = reader_->Data();
       *length = reader_->Length();
+      *lines = reader_->Runs();
+      *line = more ? reader_->Count() - (*lines > 0 ? *lines - 1 : 0) : reader_->Count();
       return more;
     }
-    if (next_ >= count_) return false;
+    if (next_ >= count_) {
+      *line = count_;
+      return false;
+    }
     if (lines_ != nullptr) {
       *data = lines_->ElementAt(next_).GetChars();
       *length = lines_->ElementAt(next_).GetLength();
@@ -38,7 +53,7 @@ class XmlInput {
       *data = pieces_->Data(next_);
       *length = pieces_->Length(next_);
     }
-    ++next_;
+    *line = ++next_;
     return true;
   }
 

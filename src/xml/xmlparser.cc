@@ -33,7 +33,11 @@ class XmlParser {
     // Whether the current token is a '>' already read (a shortcut was taken).
     bool past_current = ParseStartTag();
     while (builder_.HasOpenElement()) {
-      tokens_.ReadText(builder_.Text(), Kind::Open, past_current);
+      if (past_current) {
+        if (!tokens_.ReadPlainContent(&builder_)) break;  // the root has ended
+      } else {
+        tokens_.ReadText(builder_.Text(), Kind::Open, false);
+      }
       if (builder_.OpenNameIsIdentifier() && tokens_.TakeEndTag(builder_.OpenName())) {
         builder_.EndElement();
         past_current = true;
@@ -125,7 +129,7 @@ class XmlParser {
       tokens_.SkipBlank();
       // A value between double quotes.
       if (tokens_.Current().kind != Kind::Quote) tokens_.ThrowUnexpected();
-      value_.clear();
+      value_.Clear();
       tokens_.ReadText(&value_, Kind::Quote, true);
       tokens_.Advance();
       builder_.AddAttribute(name_.data(), static_cast<int32_t>(name_.size()), value_.data(),
@@ -149,8 +153,8 @@ class XmlParser {
 
   CXmlTokenizer tokens_;
   XmlTreeBuilder builder_;
-  std::string name_;   // attribute name being read
-  std::string value_;  // attribute value being read
+  std::string name_;     // attribute name being read
+  XmlTextBuffer value_;  // attribute value being read
 };
 
 CXmlNode* Parse(const XmlInput& input) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "text/format.h"
+#include "xml/xmlbytes.h"
 #include "xml/xmlentity.h"
 
 namespace {
@@ -65,6 +66,40 @@ constexpr AllBytes kAllBytes = MakeAllBytes();
 
 inline uint8_t ClassOf(char c) {
   return kByteClasses.of[static_cast<unsigned char>(c)];
+}
+
+// Passes over blank bytes from p (blanks run in indentation: eight at a
+// time where it can), adding `lf_step` to *line for each LF.
+inline const char* SkipBlanks(const char* p, const char* end, int32_t lf_step, int32_t* line) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+  constexpr uint32_t kFourBlanks = 0x20202020u;
+  int32_t lines = *line;
+  for (;;) {
+    while (end - p >= 8) {
+      uint64_t word;
+      memcpy(&word, p, 8);
+      if (word != kEightBlanks) break;
+      p += 8;
+    }
+    if (end - p >= 4) {
+      uint32_t word;
+      memcpy(&word, p, 4);
+      if (word == kFourBlanks) p += 4;
+    }
+    if (p == end) break;
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c > ' ') break;  // every blank byte is ' ' or below
+    if (c == ' ' || c == '\r' || c == '\t') {
+      ++p;
+    } else if (c == '\n') {
+      lines += lf_step;
+      ++p;
+    } else {
+      break;
+    }
+  }
+  *line = lines;
+  return p;
 }
 
 // Bytes that ReadText copies as they are: all but the blank bytes, '&' and
@@ -133,19 +168,22 @@ bool CXmlTokenizer::NextPiece(CXmlToken* keep) {
     keep->text = held_.data();
   }
   int32_t length = 0;
-  if (!input_.Next(&pos_, &length)) {
+  int32_t lines = 0;
+  if (!input_.Next(&pos_, &length, &line_, &lines)) {
     pos_ = end_ = nullptr;
+    lf_step_ = 0;
     return false;
   }
   end_ = pos_ + length;
-  ++line_;
+  lf_step_ = lines > 0 ? 1 : 0;
   return true;
 }
 
 unsigned char CXmlTokenizer::Decode() {
   unsigned char decoded = 0;
   try {
-    pos_ = DecodeEntity(pos_, end_, &decoded);
+    pos_ = lf_step_ ? DecodeEntityInLines(pos_, end_, &decoded, &scratch_)
+                    : DecodeEntity(pos_, end_, &decoded);
   } catch (const Str&) {
     bad_entity_ = true;
     throw;
@@ -166,7 +204,7 @@ void CXmlTokenizer::Produce(CXmlToken* token) {
     token->text = " ";
     token->length = 1;
     for (;;) {
-      while (pos_ < end_ && ClassOf(*pos_) == kBlank) ++pos_;
+      pos_ = SkipBlanks(pos_, end_, lf_step_, &line_);
       if (pos_ < end_) return;
       if (!NextPiece(keep)) {
         at_end_ = true;
@@ -198,7 +236,7 @@ void CXmlTokenizer::Produce(CXmlToken* token) {
   }
 }
 
-void CXmlTokenizer::ReadText(std::string* out, XmlTokenType stop, bool past_current) {
+void CXmlTokenizer::ReadText(XmlTextBuffer* out, XmlTokenType stop, bool past_current) {
   if (past_current && has_next_) {
     Advance();
     past_current = false;
@@ -207,7 +245,7 @@ void CXmlTokenizer::ReadText(std::string* out, XmlTokenType stop, bool past_curr
   while (!past_current) {
     if (current_.kind == stop) return;
     if (current_.kind == XmlTokenType::EndOfFile) ThrowUnexpected();
-    out->append(current_.text, static_cast<size_t>(current_.length));
+    out->Append(current_.text, static_cast<size_t>(current_.length));
     if (!has_next_) break;
     Advance();
   }
@@ -222,7 +260,7 @@ void CXmlTokenizer::ReadText(std::string* out, XmlTokenType stop, bool past_curr
     }
     const char* start = pos_;
     while (pos_ < end_ && plain.of[static_cast<unsigned char>(*pos_)]) ++pos_;
-    if (pos_ != start) out->append(start, static_cast<size_t>(pos_ - start));
+    if (pos_ != start) out->Append(start, static_cast<size_t>(pos_ - start));
     if (pos_ < end_) {
       if (*pos_ == stop_byte) {
         current_ = {stop, &kAllBytes.of[static_cast<unsigned char>(stop_byte)], 1, line_};
@@ -231,14 +269,14 @@ void CXmlTokenizer::ReadText(std::string* out, XmlTokenType stop, bool past_curr
       }
       if (*pos_ == '&') {
         unsigned char decoded = Decode();
-        if (decoded != 0) out->push_back(static_cast<char>(decoded));
+        if (decoded != 0) out->Push(static_cast<char>(decoded));
         continue;
       }
     }
     // A blank run, across piece ends too, is one blank.
-    out->push_back(' ');
+    out->Push(' ');
     for (;;) {
-      while (pos_ < end_ && ClassOf(*pos_) == kBlank) ++pos_;
+      pos_ = SkipBlanks(pos_, end_, lf_step_, &line_);
       if (pos_ < end_) break;
       if (!NextPiece(nullptr)) {
         at_end_ = true;
@@ -283,7 +321,85 @@ bool CXmlTokenizer::TakeEndTag(const XmlText& name) {
 
 void CXmlTokenizer::CheckRemainingEntities() {
   if (at_end_) return;
-  CheckEntities(pos_, end_);
-  while (NextPiece(nullptr)) CheckEntities(pos_, end_);
+  CheckEntities(pos_, end_, lf_step_ != 0, &scratch_);
+  while (NextPiece(nullptr)) CheckEntities(pos_, end_, lf_step_ != 0, &scratch_);
   at_end_ = true;
+}
+
+bool CXmlTokenizer::ReadPlainContent(XmlTreeBuilder* builder) {
+  if (has_next_) {
+    // Tokens produced ahead go the general way.
+    ReadText(builder->Text(), XmlTokenType::Open, true);
+    return true;
+  }
+  XmlTextBuffer* text = builder->Text();
+  const char* p = pos_;
+  const char* end = end_;
+  for (;;) {
+    // Character data up to the next '<'.
+    for (;;) {
+      if (p == nullptr) {  // at the end of the input
+        pos_ = end_ = nullptr;
+        SetEnd(&current_);
+        ThrowUnexpected();
+      }
+      const char* start = p;
+      while (p < end && kPlainInContent.of[static_cast<unsigned char>(*p)]) ++p;
+      if (p != start) text->Append(start, static_cast<size_t>(p - start));
+      if (p < end) {
+        if (*p == '<') break;
+        if (*p == '&') {
+          pos_ = p;
+          unsigned char decoded = Decode();
+          p = pos_;
+          if (decoded != 0) text->Push(static_cast<char>(decoded));
+          continue;
+        }
+      }
+      // A blank run, across piece ends too, is one blank.
+      text->Push(' ');
+      for (;;) {
+        p = SkipBlanks(p, end, lf_step_, &line_);
+        if (p < end) break;
+        if (!NextPiece(nullptr)) {
+          at_end_ = true;
+          p = nullptr;
+          break;
+        }
+        p = pos_;
+        end = end_;
+      }
+    }
+
+    // A tag: p stands on its '<'.
+    const char* after = p + 1;
+    if (after < end && *after == '/' && builder->OpenNameIsIdentifier()) {
+      const XmlText& name = builder->OpenName();
+      int32_t length = name.length;
+      if (end - after >= length + 2 && after[length + 1] == '>' &&
+          SameBytes(after + 1, name.bytes, length)) {
+        builder->EndElement();
+        p = after + length + 2;
+        if (!builder->HasOpenElement()) {
+          pos_ = p;
+          current_ = {XmlTokenType::Close, &kAllBytes.of[static_cast<unsigned char>('>')], 1,
+                      line_};
+          return false;
+        }
+        continue;
+      }
+    } else if (after < end && ClassOf(*after) == kName) {
+      const char* name_end = after + 1;
+      while (name_end < end && ClassOf(*name_end) == kName) ++name_end;
+      if (name_end < end && *name_end == '>') {
+        builder->StartElement(after, static_cast<int32_t>(name_end - after), true);
+        p = name_end + 1;
+        continue;
+      }
+    }
+    // Anything else goes the general way, from the '<'.
+    pos_ = after;
+    current_ = {XmlTokenType::Open, &kAllBytes.of[static_cast<unsigned char>('<')], 1, line_};
+    return true;
+  }
 }

@@ -16,7 +16,8 @@
 // not grow with the file.
 //
 // Besides the token-by-token interface, the cursor offers shortcuts for the
-// parser's common cases (ReadText, TakeName, TakeClose, TakeEndTag); each
+// parser's common cases (ReadPlainContent, ReadText, TakeName, TakeClose,
+// TakeEndTag); each
 // does exactly what the token-by-token steps would, only without producing
 // each token, and declines (returning false) whenever it cannot be sure.
 #ifndef TALVEX_XML_XMLTOKENIZER_H_
@@ -27,7 +28,9 @@
 
 #include "text/str.h"
 #include "xml/xml.h"
+#include "xml/xmlbuilder.h"
 #include "xml/xmlinput.h"
+#include "xml/xmltextbuffer.h"
 
 enum class XmlTokenType : uint8_t {
   Open,        // '<'
@@ -105,7 +108,7 @@ class CXmlTokenizer {
   // `stop` (Open or Quote), which becomes the current token: from the
   // current token on, or from the one after it when `past_current`. At the
   // end of the input it throws as ThrowUnexpected does for the end token.
-  void ReadText(std::string* out, XmlTokenType stop, bool past_current);
+  void ReadText(XmlTextBuffer* out, XmlTokenType stop, bool past_current);
 
   // With the current token a '<' directly followed by an identifier: moves
   // to that identifier (as Advance would) and returns true.
@@ -117,6 +120,16 @@ class CXmlTokenizer {
   // and ">": moves to that '>' and returns true. `name` must be the text of
   // an identifier (a run of name bytes, which the bytes then read as).
   bool TakeEndTag(const XmlText& name);
+
+  // Reads plain content into `builder`, from behind the current token (a
+  // tag's '>'), exactly as the token-by-token steps would: character data
+  // into the innermost open element's text, start tags "<name>" without
+  // attributes, and end tags "</name>" of the innermost open element (whose
+  // name must then be an identifier). Stops at the first '<' that begins
+  // anything else, which is then the current token; returns false instead
+  // when the root element has ended (the current token is then its '>').
+  // At the end of the input it throws as ReadText does.
+  bool ReadPlainContent(XmlTreeBuilder* builder);
 
   // Whether a bad ampersand sequence was met (the Str thrown said which).
   bool MetBadEntity() const { return bad_entity_; }
@@ -135,7 +148,8 @@ class CXmlTokenizer {
 
   XmlInput input_;
   const bool stable_;
-  int32_t line_ = 0;  // number of the piece being scanned
+  int32_t line_ = 0;     // number of the piece being scanned
+  int32_t lf_step_ = 0;  // 1 while scanning a run of lines: each LF ends one
   bool at_end_ = false;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
@@ -143,7 +157,8 @@ class CXmlTokenizer {
   CXmlToken next_;
   bool has_next_ = false;
   bool bad_entity_ = false;
-  std::string held_;  // a token's text kept while its piece is left behind
+  std::string held_;     // a token's text kept while its piece is left behind
+  std::string scratch_;  // room for decoding ampersand sequences in runs
 };
 
 #endif  // TALVEX_XML_XMLTOKENIZER_H_

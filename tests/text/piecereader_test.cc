@@ -85,6 +85,76 @@ TEST(PieceReaderTest, PiecesAsFgetsReadsThem) {
   EXPECT_EQ(ReadPieces("x\r"), V{"x\r"});
 }
 
+// Read by runs, the same pieces come: a run split after each LF, a CR
+// before each LF dropped, gives the pieces it stands for, and Count()
+// stays the number of pieces read.
+V ReadByRuns(const std::string& bytes, int* runs) {
+  FILE* file = tmpfile();
+  EXPECT_NE(file, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  rewind(file);
+  PieceReader reader(file);
+  V pieces;
+  *runs = 0;
+  while (reader.NextRun()) {
+    std::string data(reader.Data(), static_cast<size_t>(reader.Length()));
+    if (reader.Runs() == 0) {
+      pieces.push_back(data);
+    } else {
+      ++*runs;
+      size_t start = 0;
+      for (int i = 0; i < reader.Runs(); ++i) {
+        size_t lf = data.find('\n', start);
+        EXPECT_NE(lf, std::string::npos);
+        std::string line = data.substr(start, lf + 1 - start);
+        if (line.size() >= 2 && line[line.size() - 2] == '\r') line.erase(line.size() - 2, 1);
+        EXPECT_LE(line.size(), static_cast<size_t>(kMaxPieceLength));
+        EXPECT_EQ(line.find('\0'), std::string::npos);
+        pieces.push_back(line);
+        start = lf + 1;
+      }
+      EXPECT_EQ(start, data.size());
+    }
+    EXPECT_EQ(reader.Count(), static_cast<int32_t>(pieces.size()));
+  }
+  EXPECT_FALSE(reader.Failed());
+  fclose(file);
+  return pieces;
+}
+
+TEST(PieceReaderTest, RunsHoldTheSamePieces) {
+  std::string bytes;
+  unsigned seed = 11;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  while (bytes.size() < 3u << 20) {
+    unsigned r = next() >> 8;
+    size_t length = r % 16 == 0 ? kMaxPieceLength - 3 + r / 16 % 7 : r % 90;
+    for (size_t i = 0; i < length; ++i) bytes += static_cast<char>('a' + next() % 26);
+    switch (next() % 12) {
+      case 0:
+        bytes += "\r";
+        break;
+      case 1:
+        bytes += std::string(1, '\0') + "z";
+        break;
+      case 2:
+        bytes += "\r\r\n";
+        break;
+      case 3:
+        break;
+      default:
+        bytes += next() % 2 ? "\r\n" : "\n";
+    }
+  }
+  bytes += "last line without LF";
+  int runs = 0;
+  V pieces = ReadByRuns(bytes, &runs);
+  V expected = ReferencePieces(bytes);
+  ASSERT_EQ(pieces.size(), expected.size());
+  for (size_t i = 0; i < pieces.size(); ++i) ASSERT_EQ(pieces[i], expected[i]) << "piece " << i;
+  EXPECT_GT(runs, 10);
+}
+
 // A stream that cannot be read to its end: some pieces may come first,
 // then the end, and the reader says reading failed.
 TEST(PieceReaderTest, ReadErrorsAreReported) {

@@ -11,6 +11,10 @@ void Start(XmlTreeBuilder& builder, const std::string& name) {
   builder.StartElement(name.data(), static_cast<int32_t>(name.size()), name != " ");
 }
 
+void Add(XmlTreeBuilder& builder, const std::string& text) {
+  builder.Text()->Append(text.data(), text.size());
+}
+
 void Attribute(XmlTreeBuilder& builder, const std::string& name, const std::string& value) {
   builder.AddAttribute(name.data(), static_cast<int32_t>(name.size()), value.data(),
                        static_cast<int32_t>(value.size()));
@@ -23,15 +27,15 @@ std::unique_ptr<CXmlNode> BuildSample(const std::string& long_text) {
   Start(builder, "r");
   Attribute(builder, "a", "1");
   Attribute(builder, "b", "  two  ");
-  *builder.Text() += " x ";
+  Add(builder, " x ");
   Start(builder, "p");
-  *builder.Text() += "12.5";
+  Add(builder, "12.5");
   builder.EndElement();
-  *builder.Text() += " y ";
+  Add(builder, " y ");
   Start(builder, "p");
   builder.EndElement();
   Start(builder, "q");
-  *builder.Text() += long_text;
+  Add(builder, long_text);
   EXPECT_STREQ(builder.OpenName().bytes, "q");
   builder.EndElement();
   EXPECT_EQ(builder.TakeRoot(), nullptr);  // not finished yet
@@ -123,7 +127,7 @@ TEST(XmlTreeBuilderTest, AbandonedBuildsReleaseEverything) {
     Attribute(builder, "k", "v");
     for (int i = 0; i < 1000; ++i) {
       Start(builder, "n" + std::to_string(i));
-      *builder.Text() += "text";
+      Add(builder, "text");
       if (i % 2 == 0) builder.EndElement();
     }
   }

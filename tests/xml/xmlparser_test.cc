@@ -282,10 +282,23 @@ TEST(XmlParserTest, ReadsFilesAsItGoes) {
     body += "    <Grid><East>" + std::to_string(i * 3) + ".5</East></Grid> t &lt; u\r\n";
     body += "  </PointRecord>\r\n";
   }
+  const std::string head = "<?xml version=\"1.0\"?>\r\n<JOBFile>\r\n";
   const std::string documents[] = {
-      "<?xml version=\"1.0\"?>\r\n<JOBFile>\r\n" + body + "</JOBFile>\r\n",
-      "<?xml version=\"1.0\"?>\r\n<JOBFile>\r\n" + body + "</JOBFil>\r\n",
-      "<?xml version=\"1.0\"?>\r\n<JOBFile>\r\n" + body,
+      head + body + "</JOBFile>\r\n",
+      head + body + "</JOBFil>\r\n",
+      head + body,
+      // Messages that quote the rest of a line, on lines ending in CR LF and
+      // in LF alone, and after a syntax error.
+      head + body + "<x>a & b\r\n c;</x></JOBFile>\r\n",
+      head + body + "<x>a & b\n c;</x></JOBFile>\r\n",
+      head + "</b>" + body + "<x>a &\r\n;</x></JOBFile>\r\n",
+      head + body + "<x>&#xZ;\r\n</x></JOBFile>\r\n",
+      // A NUL cuts its line short; lines of exactly one piece and of one
+      // byte more; a last line without its LF.
+      head + body + "<x>a" + std::string(1, '\0') + "</b>\r\n</x>\n" + body + "</c>\n",
+      head + "<x>" + std::string(16379, 'y') + "\r\n</x>\n" + body + "</c>\n",
+      head + "<x>" + std::string(16380, 'y') + "\r\n</x>\n" + body + "</c>\n",
+      head + body + "</JOBFile>",
   };
   for (const std::string& document : documents) {
     FILE* file = tmpfile();
@@ -307,8 +320,9 @@ TEST(XmlParserTest, ReadsFilesAsItGoes) {
     std::string from_list = Result([&] { return ParseXml(pieces); });
     std::string from_reader = Result([&] { return ParseXml(reader); });
     EXPECT_EQ(from_reader, from_list);
-    EXPECT_EQ(from_list.rfind("error: ", 0) == 0, &document != &documents[0])
-        << from_list.substr(0, 100);
+    // The first and the last document parse; the others fail.
+    bool parses = &document == &documents[0] || &document == std::end(documents) - 1;
+    EXPECT_EQ(from_list.rfind("error: ", 0) != 0, parses) << from_list.substr(0, 100);
     EXPECT_FALSE(reader.Failed());
     fclose(file);
   }
@@ -400,7 +414,7 @@ TEST(XmlParserTest, FailedAllocationsLeakNothing) {
   } documents[] = {
       {"<?xml?>\n<a k=\"v\" l=\"w\"><b>t&amp;u</b>\n<c/><d><e>1</e></d></a>\n", 5},
       {"<a k=\"v\"><b>t</b><c></d></a>\n", 3},
-      {large, 30},
+      {large, 20},
   };
   for (const auto& entry : documents) {
     const std::string& document = entry.document;
@@ -422,8 +436,8 @@ TEST(XmlParserTest, FailedAllocationsLeakNothing) {
       }
       allocations_until_failure = -1;
     }
-    EXPECT_TRUE(completed) << document;
-    EXPECT_GT(failures, entry.least_failures) << document;
+    EXPECT_TRUE(completed) << document.substr(0, 60);
+    EXPECT_GT(failures, entry.least_failures) << document.substr(0, 60);
   }
 }
 

@@ -165,10 +165,10 @@ TEST(XmlTokenizerTest, ReadTextCollectsTokenTexts) {
     StrArray lines;
     Fill(c.pieces, &lines);
     CXmlTokenizer tokens{XmlInput(lines)};
-    std::string text;
+    XmlTextBuffer text;
     try {
       tokens.ReadText(&text, c.stop, c.past_current);
-      EXPECT_EQ(text, c.text) << c.pieces[0];
+      EXPECT_EQ(std::string(text.data(), text.size()), c.text) << c.pieces[0];
       EXPECT_EQ(tokens.Current().kind, c.stop) << c.pieces[0];
       EXPECT_EQ(tokens.Current().line, c.line) << c.pieces[0];
     } catch (const Str& message) {
@@ -222,9 +222,9 @@ TEST(XmlTokenizerTest, TagShortcuts) {
   ASSERT_TRUE(tokens.TakeName());
   EXPECT_EQ(std::string(tokens.Current().text, 3), "abc");
   ASSERT_TRUE(tokens.TakeClose());
-  std::string text;
+  XmlTextBuffer text;
   tokens.ReadText(&text, XmlTokenType::Open, true);
-  EXPECT_EQ(text, "x");
+  EXPECT_EQ(std::string(text.data(), text.size()), "x");
   ASSERT_TRUE(tokens.TakeEndTag(Name("abc")));
   tokens.Advance();
   EXPECT_EQ(tokens.Current().kind, XmlTokenType::Space);
