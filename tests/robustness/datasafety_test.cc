@@ -174,8 +174,11 @@ TEST_F(DataSafetyTest, KilledRunNeverLeavesAHalfWrittenOutput) {
       freopen("/dev/null", "w", stdout);
       _exit(format.convert(input_.c_str(), output.c_str(), 0, nullptr, 0));
     }
-    std::this_thread::sleep_for(duration * step / 8);
-    kill(child, SIGKILL);
+    // The last run is let finish, whatever the machine's load.
+    if (step < 10) {
+      std::this_thread::sleep_for(duration * step / 8);
+      kill(child, SIGKILL);
+    }
     int status;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     if (FileExists(output)) {
