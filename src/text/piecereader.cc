@@ -1,6 +1,5 @@
 #include "text/piecereader.h"
 
-#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -30,7 +29,10 @@ size_t CountLf(const char* bytes, size_t length) {
   for (; i + 16 <= length; i += 16) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
-    count += static_cast<size_t>(std::bitset<16>(mask).count());
+    mask -= (mask >> 1) & 0x5555u;  // bits set, summed in pairs, nibbles, bytes
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0F0Fu;
+    count += (mask + (mask >> 8)) & 0x1Fu;
   }
 #endif
   constexpr uint64_t kLfs = 0x0A0A0A0A0A0A0A0Aull;

@@ -18,6 +18,7 @@ CVornLine* CVornLineList::NewLine() {
 }
 
 int CVornLineList::AddTail(CVornLine* line) {
+  if (!line->pooled) ++madeWithNew_;
   if (first != nullptr && last != nullptr) {
     last->next = line;
     line->prev = last;
@@ -29,12 +30,17 @@ int CVornLineList::AddTail(CVornLine* line) {
 }
 
 int CVornLineList::RemoveAll() {
-  CVornLine* line = first;
-  while (line != nullptr) {
+  // Only lines made with new are deleted one by one; the others go with
+  // their blocks.
+  for (CVornLine* line = first; madeWithNew_ > 0 && line != nullptr;) {
     CVornLine* following = line->next;
-    if (!line->pooled) delete line;
+    if (!line->pooled) {
+      delete line;
+      --madeWithNew_;
+    }
     line = following;
   }
+  madeWithNew_ = 0;
   first = nullptr;
   last = nullptr;
   while (blocks_ != nullptr) {

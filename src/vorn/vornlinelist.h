@@ -48,6 +48,7 @@ class CVornLineList {
 
   CVornLine* first = nullptr;
   CVornLine* last = nullptr;
+  size_t madeWithNew_ = 0;     // lines added that are not from NewLine
   Block* blocks_ = nullptr;    // newest first
   size_t used_ = kBlockLines;  // lines handed out of the newest block
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "xml/xmlarena.h"
+#include "xml/xmlbytes.h"
 
 CXmlNode::CXmlNode(const Str& node_name) : name(node_name) {
   name.Trim(' ');
@@ -42,24 +43,32 @@ CXmlNode::~CXmlNode() {
   }
 }
 
-void CXmlNode::DestroyArenaTree() {
-  // The same splicing walk as above; the memory itself goes with the arena.
-  CXmlNode* pending = this;
-  while (pending != nullptr) {
-    CXmlNode* node = pending;
-    for (CXmlAttr* attr = node->firstAttribute; attr != nullptr;) {
-      CXmlAttr* next = attr->next;
-      attr->~CXmlAttr();
-      attr = next;
-    }
-    if (node->firstChild != nullptr) {
-      if (node != this) node->lastChild->nextSibling = node->nextSibling;
-      pending = node->firstChild;
-    } else {
-      pending = node == this ? nullptr : node->nextSibling;
-    }
-    if (node != this) node->~CXmlNode();
+namespace {
+
+void DestroyAttributes(CXmlAttr* attr) {
+  while (attr != nullptr) {
+    CXmlAttr* next = attr->next;
+    attr->~CXmlAttr();
+    attr = next;
   }
+}
+
+}  // namespace
+
+void CXmlNode::DestroyArenaTree() {
+  // Every node but this root is one of the arena's front objects: visit
+  // them in memory order rather than along the links, which is far
+  // kinder to the cache. The memory itself goes with the arena.
+  DestroyAttributes(firstAttribute);
+  XmlArena* arena = reinterpret_cast<XmlArena*>(arena_ & ~uintptr_t{1});
+  constexpr size_t kStride = XmlArena::Aligned(sizeof(CXmlNode));
+  arena->ForEachObjectRegion([](char* start, char* end) {
+    for (char* at = start; at < end; at += kStride) {
+      CXmlNode* node = reinterpret_cast<CXmlNode*>(at);
+      DestroyAttributes(node->firstAttribute);
+      node->~CXmlNode();
+    }
+  });
 }
 
 void CXmlNode::AppendChild(CXmlNode* child) {
@@ -85,7 +94,7 @@ namespace {
 // Names compare as C strings: equal lengths first, then the bytes.
 bool SameName(const Str& name, const char* wanted, size_t wanted_length) {
   return static_cast<size_t>(name.GetLength()) == wanted_length &&
-         memcmp(name.GetChars(), wanted, wanted_length) == 0;
+         SameBytes(name.GetChars(), wanted, static_cast<int32_t>(wanted_length));
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ void XmlTreeBuilder::AddAttribute(const char* name, int32_t name_length, const c
   XmlText attr_value{kEmpty, trimmed_value, trimmed_value + 1};
   if (trimmed_value > 0)
     attr_value.bytes = memory_->Copy(value_start, static_cast<size_t>(trimmed_value));
-  void* memory = memory_->Allocate(sizeof(CXmlAttr));
+  void* memory = memory_->AllocateApart(sizeof(CXmlAttr));
   OpenElement& element = open_.back();
   element.attributes = new (memory) CXmlAttr(attr_name, attr_value, element.attributes);
 }
@@ -181,9 +181,10 @@ void XmlTreeBuilder::EndElement() {
     arena_.release();
     node = root_.get();
   } else {
-    void* memory = memory_->Allocate(sizeof(CXmlNode));
+    // Nodes are the arena's front objects: each is made as soon as its
+    // room is taken, so the front regions hold nothing else.
     if (length > 0) text.bytes = memory_->Copy(start, static_cast<size_t>(length));
-    node = new (memory) CXmlNode(element.name, text, memory_);
+    node = new (memory_->Allocate(sizeof(CXmlNode))) CXmlNode(element.name, text, memory_);
   }
   node->firstChild = element.first_child;
   node->lastChild = element.last_child;

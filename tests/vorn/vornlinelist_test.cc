@@ -67,4 +67,30 @@ TEST(VornLineListTest, UnwritablePathThrowsAndLeavesNoFile) {
   EXPECT_FALSE(FileExists(path));
 }
 
+// Lines from NewLine and lines made with new live side by side; RemoveAll
+// releases both kinds, and the lines NewLine gave that were never added
+// (the leak checkers tell).
+TEST(VornLineListTest, LinesFromTheListAndFromNew) {
+  CVornLineList list;
+  const std::string long_text(80, 'L');
+  for (int i = 0; i < 3000; ++i) {
+    CVornLine* line = i % 3 == 0 ? new CVornLine : list.NewLine();
+    ASSERT_NE(line, nullptr);
+    line->SetLine(i, i % 7 == 0 ? long_text.c_str() : std::to_string(i).c_str());
+    list.AddTail(line);
+    if (i % 11 == 0) list.NewLine()->SetLine(0, long_text.c_str());  // never added
+  }
+  int count = 0;
+  for (const CVornLine* line = list.GetFirst(); line != nullptr; line = line->GetNext(), ++count) {
+    EXPECT_EQ(line->GetLabel(), count);
+    EXPECT_EQ(std::string(line->GetText()), count % 7 == 0 ? long_text : std::to_string(count));
+  }
+  EXPECT_EQ(count, 3000);
+  list.RemoveAll();
+  EXPECT_EQ(list.GetFirst(), nullptr);
+  list.AddTail(list.NewLine());
+  list.AddTail(NewLine(1, "x"));
+  EXPECT_NE(list.GetFirst(), list.GetLast());
+}
+
 }  // namespace

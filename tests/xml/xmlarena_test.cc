@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,36 @@ TEST(XmlArenaTest, LargeRequestsGetBlocksOfTheirOwn) {
   EXPECT_LT(arena.GetReserved(), before + 300100);
   // An empty text is a terminator of its own.
   EXPECT_STREQ(arena.Copy("ignored", 0), "");
+}
+
+// The front regions hold exactly the objects from Allocate, whatever else
+// was taken between them (objects apart, texts, large ones among both).
+TEST(XmlArenaTest, FrontRegionsHoldTheObjectsOfAllocate) {
+  struct Object {
+    uint64_t tag;
+    uint64_t pad[4];
+  };
+  XmlArena arena;
+  std::set<uint64_t> made;
+  for (uint64_t i = 1; i <= 30000; ++i) {
+    Object* object = static_cast<Object*>(arena.Allocate(sizeof(Object)));
+    object->tag = i;
+    made.insert(i);
+    void* apart = arena.AllocateApart(24);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(apart) % alignof(void*), 0u);
+    memset(apart, 0xEE, 24);
+    arena.Copy("abc", i % 4);
+    if (i % 5000 == 0) arena.Copy(std::string(300000, 'L').c_str(), 300000);
+    if (i % 7000 == 0) memset(arena.AllocateApart(400000), 0xDD, 400000);
+  }
+  std::set<uint64_t> seen;
+  arena.ForEachObjectRegion([&](char* start, char* end) {
+    EXPECT_EQ((end - start) % static_cast<ptrdiff_t>(sizeof(Object)), 0);
+    for (char* at = start; at < end; at += sizeof(Object)) {
+      EXPECT_TRUE(seen.insert(reinterpret_cast<Object*>(at)->tag).second);
+    }
+  });
+  EXPECT_EQ(seen, made);
 }
 
 }  // namespace
