@@ -6,13 +6,45 @@
 #include "text/format.h"
 #include "vorn/vornconverter.h"
 #include "vorn/vornfields.h"
+#include "xml/xmlchildnames.h"
 
 namespace {
 
 const char kHandler[] = "HandlePointRecord";
 
-CXmlNode* Require(CXmlNode* parent, const char* child, const char* message) {
-  CXmlNode* node = parent->FindChild(child);
+// The children a point record's conversion reads, found in one walk.
+enum PointChild {
+  kDeleted,
+  kName,
+  kCode,
+  kSurveyMethod,
+  kClassification,
+  kMethod,
+  kAzimuth,
+  kSourcePoint,
+  kGrid,
+  kCircle,
+  kStationId,
+  kTargetId,
+  kTargetHeight,
+  kGridDeltas,
+  kPointChildren
+};
+constexpr XmlChildNames::Name kPointNames[kPointChildren] = {
+    "Deleted",   "Name",     "Code",         "SurveyMethod", "Classification",
+    "Method",    "Azimuth",  "SourcePoint",  "Grid",         "Circle",
+    "StationID", "TargetID", "TargetHeight", "GridDeltas"};
+constexpr XmlChildNames kPointChildNames(kPointNames);
+
+constexpr XmlChildNames::Name kGridNames[] = {"North", "East", "Elevation"};
+constexpr XmlChildNames kGridChildNames(kGridNames);
+constexpr XmlChildNames::Name kCircleNames[] = {"HorizontalCircle", "VerticalCircle", "EDMDistance",
+                                                "Face"};
+constexpr XmlChildNames kCircleChildNames(kCircleNames);
+constexpr XmlChildNames::Name kDeltaNames[] = {"deltaNorth", "deltaEast", "deltaElevation"};
+constexpr XmlChildNames kDeltaChildNames(kDeltaNames);
+
+CXmlNode* Require(CXmlNode* node, const char* message) {
   if (node == nullptr) throw Str(message);
   return node;
 }
@@ -25,29 +57,27 @@ bool IsEmpty(const CXmlNode* node) {
 
 int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLineList& list) {
   (void)root;
+  CXmlNode* child[kPointChildren];
+  kPointChildNames.Find(element, child);
   // A record without Deleted counts as not deleted.
-  CXmlNode* deleted = element->FindChild("Deleted");
+  CXmlNode* deleted = child[kDeleted];
   if (deleted != nullptr && deleted->text != "false") return 0;
 
-  CXmlNode* name =
-      Require(element, "Name", "PointRecord includes no Name node! Invalid Talvex file.");
-  CXmlNode* code =
-      Require(element, "Code", "PointRecord includes no Code node! Invalid Talvex file.");
+  CXmlNode* name = Require(child[kName], "PointRecord includes no Name node! Invalid Talvex file.");
+  CXmlNode* code = Require(child[kCode], "PointRecord includes no Code node! Invalid Talvex file.");
   if (element->FindAttribute("ID") == nullptr) {
     throw Str("PointRecord includes no ID attribute! Invalid Talvex file.");
   }
-  Require(element, "SurveyMethod",
-          "PointRecord includes no SurveyMethod node! Invalid Talvex file.");
-  CXmlNode* classification =
-      Require(element, "Classification",
-              "PointRecord includes no Classification node! Invalid Talvex file.");
+  Require(child[kSurveyMethod], "PointRecord includes no SurveyMethod node! Invalid Talvex file.");
+  CXmlNode* classification = Require(
+      child[kClassification], "PointRecord includes no Classification node! Invalid Talvex file.");
   CXmlNode* method =
-      Require(element, "Method", "PointRecord includes no Method node! Invalid Talvex file.");
+      Require(child[kMethod], "PointRecord includes no Method node! Invalid Talvex file.");
 
   if (method->text == "AzimuthOnly") {
     CXmlNode* azimuth =
-        Require(element, "Azimuth", "PointRecord includes no Azimuth node! Invalid Talvex file.");
-    CXmlNode* source = Require(element, "SourcePoint",
+        Require(child[kAzimuth], "PointRecord includes no Azimuth node! Invalid Talvex file.");
+    CXmlNode* source = Require(child[kSourcePoint],
                                "PointRecord includes no SourcePoint node! Invalid Talvex file.");
     std::unique_ptr<CAzimuthRec> record(new (std::nothrow) CAzimuthRec);
     if (!record) {
@@ -57,11 +87,13 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     azimuths.AddTail(record.release());
   }
 
-  if (CXmlNode* grid = element->FindChild("Grid")) {
+  if (CXmlNode* grid = child[kGrid]) {
+    CXmlNode* found[3];
+    kGridChildNames.Find(grid, found);
     CXmlNode* coordinates[3] = {
-        Require(grid, "North", "GridRecord includes no North node! Invalid Talvex file."),
-        Require(grid, "East", "GridRecord includes no East node! Invalid Talvex file."),
-        Require(grid, "Elevation", "GridRecord includes no Elevation node! Invalid Talvex file.")};
+        Require(found[0], "GridRecord includes no North node! Invalid Talvex file."),
+        Require(found[1], "GridRecord includes no East node! Invalid Talvex file."),
+        Require(found[2], "GridRecord includes no Elevation node! Invalid Talvex file.")};
     CVornLine* lines[3] = {NewLine(kHandler, list), NewLine(kHandler, list),
                            NewLine(kHandler, list)};
     OutputNameAndCode(name, code, list);
@@ -72,9 +104,9 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     }
   }
 
-  if (CXmlNode* circle = element->FindChild("Circle")) {
+  if (CXmlNode* circle = child[kCircle]) {
     CXmlNode* stationId =
-        Require(element, "StationID",
+        Require(child[kStationId],
                 "PointRecord (with observations) includes no StationID node! Invalid Talvex file.");
     // Observations from any other station than the current one are not ours.
     if (vorn::ReadHexId(stationId->text, vorn::kPointIdLimit) != currentStationId) return 0;
@@ -85,16 +117,16 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
       if (OutputScaleFactor(kHandler, list)) stationSet = 0;
     }
 
+    CXmlNode* found[4];
+    kCircleChildNames.Find(circle, found);
     CXmlNode* horizontal =
-        Require(circle, "HorizontalCircle",
-                "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
+        Require(found[0], "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
     CXmlNode* vertical =
-        Require(circle, "VerticalCircle",
-                "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
-    CXmlNode* distance = Require(circle, "EDMDistance",
-                                 "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
+        Require(found[1], "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
+    CXmlNode* distance =
+        Require(found[2], "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
     CXmlNode* faceNode =
-        Require(circle, "Face", "CircleRecord includes no Face node! Invalid Talvex file.");
+        Require(found[3], "CircleRecord includes no Face node! Invalid Talvex file.");
 
     int face;
     if (faceNode->text == "Face1") {
@@ -105,12 +137,12 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
       face = vorn::ReadNumber(vertical->text) < 180 ? 1 : 2;
     }
 
-    OutputTargetDetailsIfChanged(element->FindChild("TargetID"), list);
+    OutputTargetDetailsIfChanged(child[kTargetId], list);
     CVornLine* horizontalLine = NewLine(kHandler, list);
     CVornLine* verticalLine = NewLine(kHandler, list);
     CVornLine* distanceLine = NewLine(kHandler, list);
     OutputNameAndCode(name, code, list);
-    OutputTargetHeight(element->FindChild("TargetHeight"), list);
+    OutputTargetHeight(child[kTargetHeight], list);
 
     if (!IsEmpty(horizontal)) {
       double angle = NormalizeAngle(vorn::ReadNumber(horizontal->text) + orientationCorrection);
@@ -127,10 +159,10 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
   }
 
   if (classification->text == "Stakeout") {
-    CXmlNode* deltas = element->FindChild("GridDeltas");
+    CXmlNode* deltas = child[kGridDeltas];
     if (deltas == nullptr) return 1;
-    CXmlNode* values[3] = {deltas->FindChild("deltaNorth"), deltas->FindChild("deltaEast"),
-                           deltas->FindChild("deltaElevation")};
+    CXmlNode* values[3];
+    kDeltaChildNames.Find(deltas, values);
     if (values[0] == nullptr || values[1] == nullptr || values[2] == nullptr) return 1;
     CVornLine* lines[3] = {NewLine(kHandler, list), NewLine(kHandler, list),
                            NewLine(kHandler, list)};

@@ -136,10 +136,8 @@ void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identif
     }
   }
   const char* stored = model != nullptr ? model->name.GetChars() : Intern(start, trimmed);
-  XmlText text{stored, trimmed, length + 1};
-  open_.push_back(OpenElement{text, nullptr, nullptr, nullptr,
-                              model != nullptr ? model->firstChild : nullptr, text_.size(),
-                              identifier});
+  open_.emplace_back(stored, trimmed, length + 1, model != nullptr ? model->firstChild : nullptr,
+                     text_.size(), identifier);
 }
 
 void XmlTreeBuilder::AddAttribute(const char* name, int32_t name_length, const char* value,

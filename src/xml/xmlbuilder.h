@@ -64,10 +64,17 @@ class XmlTreeBuilder {
 
  private:
   struct OpenElement {
+    OpenElement(const char* name_bytes, int32_t name_length, int32_t name_capacity,
+                const CXmlNode* model_child, size_t text_at, bool name_identifier)
+        : name{name_bytes, name_length, name_capacity},
+          next_in_model(model_child),
+          text_start(text_at),
+          identifier(name_identifier) {}
+
     XmlText name;
-    CXmlAttr* attributes;  // latest first
-    CXmlNode* first_child;
-    CXmlNode* last_child;
+    CXmlAttr* attributes = nullptr;  // latest first
+    CXmlNode* first_child = nullptr;
+    CXmlNode* last_child = nullptr;
     const CXmlNode* next_in_model;  // see StartElement
     size_t text_start;              // where its character data begins in text_
     bool identifier;
