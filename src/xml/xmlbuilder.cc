@@ -136,8 +136,7 @@ void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identif
     }
   }
   const char* stored = model != nullptr ? model->name.GetChars() : Intern(start, trimmed);
-  open_.emplace_back(stored, trimmed, length + 1, model != nullptr ? model->firstChild : nullptr,
-                     text_.size(), identifier);
+  open_.emplace_back(stored, trimmed, length + 1, model, text_.size(), identifier);
 }
 
 void XmlTreeBuilder::AddAttribute(const char* name, int32_t name_length, const char* value,
@@ -181,7 +180,13 @@ void XmlTreeBuilder::EndElement() {
   } else {
     // Nodes are the arena's front objects: each is made as soon as its
     // room is taken, so the front regions hold nothing else.
-    if (length > 0) text.bytes = memory_->Copy(start, static_cast<size_t>(length));
+    if (length > 0) {
+      const CXmlNode* model = element.model;
+      text.bytes = model != nullptr && model->text.GetLength() == length &&
+                           SameBytes(model->text.GetChars(), start, length)
+                       ? model->text.GetChars()
+                       : memory_->Copy(start, static_cast<size_t>(length));
+    }
     node = new (memory_->Allocate(sizeof(CXmlNode))) CXmlNode(element.name, text, memory_);
   }
   node->firstChild = element.first_child;

@@ -14,7 +14,8 @@
 // new element is first compared with the child at its place in a model (an
 // earlier element of the same name, usually the parent's previous sibling
 // of its name) and with its own previous sibling; only names that match
-// neither are looked up in the table.
+// neither are looked up in the table. A text equal to its model's is not
+// stored again: values repeat from record to record.
 //
 // The builder owns everything until TakeRoot hands the finished tree (root
 // and arena) to the caller; an error at any point leaves the builder's
@@ -65,9 +66,10 @@ class XmlTreeBuilder {
  private:
   struct OpenElement {
     OpenElement(const char* name_bytes, int32_t name_length, int32_t name_capacity,
-                const CXmlNode* model_child, size_t text_at, bool name_identifier)
+                const CXmlNode* like, size_t text_at, bool name_identifier)
         : name{name_bytes, name_length, name_capacity},
-          next_in_model(model_child),
+          model(like),
+          next_in_model(like != nullptr ? like->firstChild : nullptr),
           text_start(text_at),
           identifier(name_identifier) {}
 
@@ -75,8 +77,9 @@ class XmlTreeBuilder {
     CXmlAttr* attributes = nullptr;  // latest first
     CXmlNode* first_child = nullptr;
     CXmlNode* last_child = nullptr;
-    const CXmlNode* next_in_model;  // see StartElement
-    size_t text_start;              // where its character data begins in text_
+    const CXmlNode* model;  // see StartElement
+    const CXmlNode* next_in_model;
+    size_t text_start;  // where its character data begins in text_
     bool identifier;
   };
   struct Name {

@@ -139,4 +139,40 @@ TEST(XmlTreeBuilderTest, AbandonedBuildsReleaseEverything) {
   }
 }
 
+// Records that repeat a layout share stored names, and texts equal to the
+// text at the same place in the record before; a change to one shared text
+// leaves the others as they were.
+TEST(XmlTreeBuilderTest, RepeatedRecordsShareNamesAndEqualTexts) {
+  XmlTreeBuilder builder;
+  Start(builder, "FieldBook");
+  const char* codes[] = {"TOPO", "TOPO", "CONTROL", "TOPO"};
+  for (int i = 0; i < 4; ++i) {
+    Start(builder, "PointRecord");
+    Start(builder, "Name");
+    Add(builder, "P" + std::to_string(i));
+    builder.EndElement();
+    Start(builder, "Code");
+    Add(builder, codes[i]);
+    builder.EndElement();
+    builder.EndElement();
+  }
+  builder.EndElement();
+  std::unique_ptr<CXmlNode> root(builder.TakeRoot());
+  CXmlNode* records[4];
+  CXmlNode* record = root->firstChild;
+  for (int i = 0; i < 4; ++i, record = record->nextSibling) records[i] = record;
+  EXPECT_EQ(records[0]->name.GetChars(), records[3]->name.GetChars());
+  EXPECT_EQ(records[0]->FindChild("Code")->name.GetChars(),
+            records[2]->FindChild("Code")->name.GetChars());
+  const CXmlNode* code1 = records[1]->FindChild("Code");
+  EXPECT_EQ(records[0]->FindChild("Code")->text.GetChars(), code1->text.GetChars());
+  EXPECT_NE(code1->text.GetChars(), records[2]->FindChild("Code")->text.GetChars());
+  EXPECT_TRUE(records[3]->FindChild("Code")->text == "TOPO");
+  EXPECT_EQ(code1->text.GetCapacity(), 31);
+
+  records[0]->FindChild("Code")->text += "X";
+  EXPECT_TRUE(records[0]->FindChild("Code")->text == "TOPOX");
+  EXPECT_TRUE(code1->text == "TOPO");
+}
+
 }  // namespace
