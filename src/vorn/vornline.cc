@@ -11,13 +11,14 @@ void CVornLine::SetLine(int32_t newLabel, const Str& newText) {
     char* copy = new char[length + 1];
     memcpy(copy, source, length);
     copy[length] = '\0';
-    delete[] longText;
+    if (isLong) delete[] longText;
     longText = copy;
+    isLong = true;
   } else {
-    delete[] longText;
-    longText = nullptr;
-    memcpy(text, source, length);
-    text[length] = '\0';
+    if (isLong) delete[] longText;
+    isLong = false;
+    memcpy(shortText, source, length);
+    shortText[length] = '\0';
   }
   label = newLabel;
 }

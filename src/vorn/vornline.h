@@ -21,10 +21,12 @@ class CVornLine {
   static constexpr int32_t kMaxText = 100;
   static constexpr size_t kMaxRendered = 11 + 1 + kMaxText + 2;
 
-  CVornLine() = default;
+  CVornLine() : shortText{} {}
   CVornLine(const CVornLine&) = delete;
   CVornLine& operator=(const CVornLine&) = delete;
-  ~CVornLine() { delete[] longText; }
+  ~CVornLine() {
+    if (isLong) delete[] longText;
+  }
 
   // Stores the label and the text up to its first NUL, cut to kMaxText.
   // A text too long for the line itself needs a heap block: when none can
@@ -38,7 +40,7 @@ class CVornLine {
   int Write(OutputFile* file) const;
 
   int32_t GetLabel() const { return label; }
-  const char* GetText() const { return longText != nullptr ? longText : text; }
+  const char* GetText() const { return isLong ? longText : shortText; }
   const CVornLine* GetNext() const { return next; }
   const CVornLine* GetPrev() const { return prev; }
 
@@ -48,10 +50,13 @@ class CVornLine {
 
   CVornLine* next = nullptr;
   CVornLine* prev = nullptr;
-  char* longText = nullptr;  // a text longer than kShortText, or null
   int32_t label = 0;
-  char text[kShortText + 1] = {};  // a text of up to kShortText bytes
-  bool pooled = false;             // storage belongs to a list's pool
+  bool isLong = false;  // the text is in a heap block of its own
+  bool pooled = false;  // storage belongs to a list's blocks
+  union {
+    char shortText[kShortText + 1];  // a text of up to kShortText bytes
+    char* longText;
+  };
 };
 
 #endif  // TALVEX_VORN_VORNLINE_H_
