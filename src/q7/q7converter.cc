@@ -1,5 +1,8 @@
 #include "q7/q7converter.h"
 
+#include <cstring>
+
+#include "q7/q7prefetch.h"
 #include "q7/q7read.h"
 #include "text/format.h"
 
@@ -7,6 +10,15 @@ namespace {
 
 // Only this many bytes of a LocalTime text are read.
 constexpr int32_t kLocalTimeLimit = 100;
+// About the memory that the nodes of a point record take.
+constexpr size_t kRecordPrefetch = 2048;
+
+// Whether `name` is exactly the literal `text`.
+template <size_t N>
+bool Is(const Str& name, const char (&text)[N]) {
+  return name.GetLength() == static_cast<int32_t>(N - 1) &&
+         memcmp(name.GetChars(), text, N - 1) == 0;
+}
 
 }  // namespace
 
@@ -59,6 +71,10 @@ int CQ7Converter::Convert(CXmlNode* root, CQ7LineList& list) {
     throw Str("XML file does not contain a FieldBook node! Not a valid Talvex file.");
   }
   for (CXmlNode* record = fieldBook->firstChild; record; record = record->nextSibling) {
+    // The parser lays the tree out in document order, so the next record
+    // and its children follow this one in memory; fetching them while this
+    // record is converted hides most of the wait for them.
+    if (record->nextSibling != nullptr) Q7Prefetch(record->nextSibling, kRecordPrefetch);
     result = Dispatch(record, root, list);
   }
   HandleEndOfFieldbook(list);
@@ -67,14 +83,16 @@ int CQ7Converter::Convert(CXmlNode* root, CQ7LineList& list) {
 
 int CQ7Converter::Dispatch(CXmlNode* node, CXmlNode* root, CQ7LineList& list) {
   const Str& name = node->name;
-  if (name == "JOBFile") return HandleJobFile(node, list);
-  if (name == "TimeStampRecord") return HandleTimeStamp(node, list);
-  if (name == "InstrumentRecord") return HandleInstrumentRecord(node, list);
-  if (name == "PointRecord") return HandlePointRecord(node, root, list);
-  if (name == "Target1Record" || name == "Target2Record") return HandleTargetRecord(node, list);
-  if (name == "StationRecord") return HandleStationRecord(node, list);
-  if (name == "BackBearingRecord") return HandleBackBearingRecord(node, list);
-  if (name == "DistanceOffsetRecord") return HandleDistanceOffsetRecord(node, list);
+  // Point records first: they are most of a field book. A name matches at
+  // most one of these, so the order of the tests changes nothing else.
+  if (Is(name, "PointRecord")) return HandlePointRecord(node, root, list);
+  if (Is(name, "JOBFile")) return HandleJobFile(node, list);
+  if (Is(name, "TimeStampRecord")) return HandleTimeStamp(node, list);
+  if (Is(name, "InstrumentRecord")) return HandleInstrumentRecord(node, list);
+  if (Is(name, "Target1Record") || Is(name, "Target2Record")) return HandleTargetRecord(node, list);
+  if (Is(name, "StationRecord")) return HandleStationRecord(node, list);
+  if (Is(name, "BackBearingRecord")) return HandleBackBearingRecord(node, list);
+  if (Is(name, "DistanceOffsetRecord")) return HandleDistanceOffsetRecord(node, list);
   return 1;
 }
 

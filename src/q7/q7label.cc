@@ -16,6 +16,17 @@ void WritePart(const Str& text, bool right, char* out) {
 
 }  // namespace
 
+void Q7WriteNamePart(const Str& name, char* out) {
+  WritePart(name, true, out);
+}
+
+void Q7CompletePointLabel(const char* namePart, const Str& code, char* out) {
+  memcpy(out, namePart, kQ7NamePart);
+  out[kQ7NamePart] = ' ';
+  WritePart(code, false, out + kQ7NamePart + 1);
+  out[kQ7PointLabelSize] = '\0';
+}
+
 void Q7WritePointLabel(const Str& name, const Str& code, char* out) {
   WritePart(name, true, out);
   out[kQ7NamePart] = ' ';

@@ -2,6 +2,7 @@
 
 #include "q7/q7children.h"
 #include "q7/q7read.h"
+#include "text/numbers.h"
 
 namespace {
 
@@ -36,7 +37,13 @@ void Q7ReductionIndex::Build(const CXmlNode* reductions) {
     if (grid[0] == nullptr || grid[1] == nullptr || grid[2] == nullptr) continue;
     // An empty Elevation reads as 0; an empty North or East is no position.
     if (grid[0]->text.GetLength() == 0 || grid[1]->text.GetLength() == 0) continue;
-    points_.push_back(Point{children[1], grid[0], grid[1], grid[2], -1});
+    Point entry;
+    entry.north = ReadDouble(grid[0]->text.GetChars());
+    entry.east = ReadDouble(grid[1]->text.GetChars());
+    entry.elevation = ReadDouble(grid[2]->text.GetChars());
+    entry.next = -1;
+    Q7WriteNamePart(children[1]->text, entry.namePart);
+    points_.push_back(entry);
     ids.push_back(Q7ReadId(children[0]->text, 100));
   }
   size_t size = 16;

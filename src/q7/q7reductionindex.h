@@ -11,16 +11,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "q7/q7label.h"
 #include "xml/xml.h"
 
 class Q7ReductionIndex {
  public:
+  // A usable Point, read when the index is built: the section is read in
+  // one pass instead of being visited again for every point record.
   struct Point {
-    const CXmlNode* name;
-    const CXmlNode* north;
-    const CXmlNode* east;
-    const CXmlNode* elevation;
-    int32_t next;  // the next usable Point of the same ID, or -1
+    double north;  // metres, as read (an empty Elevation reads as 0)
+    double east;
+    double elevation;
+    int32_t next;                // the next usable Point of the same ID, or -1
+    char namePart[kQ7NamePart];  // the Name as the label shows it (Q7WriteNamePart)
   };
 
   // Indexes the usable `Point` children of `reductions` by their `ID`

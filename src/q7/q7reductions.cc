@@ -3,7 +3,6 @@
 // the point's own lines.
 #include "q7/q7converter.h"
 #include "q7/q7label.h"
-#include "text/numbers.h"
 
 int CQ7Converter::HandlePoint(CXmlNode* reductions, uint32_t recordId, CQ7LineList& list,
                               const Str& code) {
@@ -14,13 +13,11 @@ int CQ7Converter::HandlePoint(CXmlNode* reductions, uint32_t recordId, CQ7LineLi
   for (int32_t i = reductionIndex.First(recordId); i >= 0; i = reductionIndex.At(i).next) {
     const Q7ReductionIndex::Point& point = reductionIndex.At(i);
     char label[kQ7PointLabelSize + 1];
-    Q7WritePointLabel(point.name->text, code, label);
+    Q7CompletePointLabel(point.namePart, code, label);
     CQ7Line* line = NewLine(list, "HandlePoint");
-    line->SetLine(kKindGrid, "PI1", label, "Y",
-                  ConvertDistance(ReadDouble(point.east->text.GetChars())), DistanceTag(), "X",
-                  ConvertDistance(ReadDouble(point.north->text.GetChars())), DistanceTag(), "Z",
-                  ConvertDistance(ReadDouble(point.elevation->text.GetChars())), DistanceTag(),
-                  'C');
+    line->SetLine(kKindGrid, "PI1", label, "Y", ConvertDistance(point.east), DistanceTag(), "X",
+                  ConvertDistance(point.north), DistanceTag(), "Z",
+                  ConvertDistance(point.elevation), DistanceTag(), 'C');
     list.AddTail(line);
     written = 1;
   }

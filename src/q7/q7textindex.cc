@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "q7/q7prefetch.h"
+
 namespace {
 
 constexpr size_t kFirstSize = 64;
 // Lines whose table slots are fetched ahead together.
 constexpr size_t kBatch = 16;
-
-void Prefetch(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address, 1);
-#else
-  (void)address;
-#endif
-}
 
 }  // namespace
 
@@ -100,7 +94,7 @@ void CQ7TextIndex::Enter(CQ7Line* const* lines, size_t count) {
       if (!Holds(lines[i]->kind_)) continue;
       keys[i] = LineKey(lines[i]);
       hashes[i] = keys[i].Hash();
-      Prefetch(&slots_[static_cast<size_t>(hashes[i]) & mask]);
+      Q7Prefetch(&slots_[static_cast<size_t>(hashes[i]) & mask], sizeof(Slot));
     }
     for (size_t i = 0; i < n; ++i) {
       if (Holds(lines[i]->kind_)) Insert(lines[i], keys[i], hashes[i]);

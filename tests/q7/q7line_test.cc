@@ -138,6 +138,24 @@ TEST(Q7LineTest, SameBytesAsPrintf) {
     double magnitude = std::pow(10.0, static_cast<double>(random() % 40) - 20.0);
     values.push_back((static_cast<double>(random() % 2000001) / 1000000.0 - 1.0) * magnitude);
   }
+  // Values as survey jobs hold them (a few decimals), halves of the last
+  // printed decimal (where the binary value decides the rounding), and
+  // values around the largest that are printed without to_chars.
+  const double scales[] = {1e1, 1e4, 1e5, 1e6, 1e3, 1e2};
+  for (int i = 0; i < 40000; ++i) {
+    double scale = scales[random() % 6];
+    double whole = static_cast<double>(random() % 100000000000ull);
+    values.push_back((random() % 2 ? 1 : -1) * whole / scale);
+    values.push_back((whole + 0.5) / scale);
+    values.push_back((static_cast<double>(random() % 1000) + 0.5) / scale);
+    values.push_back(std::nextafter((whole + 0.5) / scale, 0.0));
+  }
+  for (double edge : {1e15, 1e14, 1e11, 1e10, 1e9, 9007199254740992.0}) {
+    for (double v = edge * 0.999999; v < edge * 1.000001; v += edge * 1.37e-8) {
+      values.push_back(v);
+      values.push_back(-v / 1e6);
+    }
+  }
   struct Unit {
     const char* code;
     const char* unit;

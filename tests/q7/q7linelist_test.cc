@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -198,6 +199,66 @@ TEST(Q7LineListTest, RepeatedInsertionsAtOnePlace) {
   out.clear();
   copy->Render(&out);
   EXPECT_NE(out.find("|X          1.0000 m   |"), std::string::npos);
+}
+
+// Pool lines and heap lines, appended and inserted, while lookups of
+// several lengths and kinds go on: every lookup must give what a walk of
+// the list from its head gives.
+TEST(Q7LineListTest, LookupsMatchAWalkWhileTheListGrows) {
+  struct Query {
+    int32_t length;
+    int16_t kindA, kindB;
+  };
+  const Query queries[] = {{13, 30, 31}, {13, 0, 0}, {3, 20, 0}, {-1, 0, 40}, {28, 31, 30}};
+  CQ7LineList list;
+  std::mt19937 random(5);
+  auto walk = [&list](const std::string& blockId, const std::string& text, const Query& q) {
+    std::string cut = q.length >= 0 ? text.substr(0, static_cast<size_t>(q.length)) : text;
+    for (const CQ7Line* line = list.GetHead(); line; line = line->GetNext()) {
+      std::string lineText = line->GetText().GetChars();
+      if (q.length >= 0) lineText = lineText.substr(0, static_cast<size_t>(q.length));
+      bool kindMatches = (q.kindA == 0 && q.kindB == 0) ||
+                         (q.kindA != 0 && line->GetKind() == q.kindA) ||
+                         (q.kindB != 0 && line->GetKind() == q.kindB);
+      if (blockId == line->GetBlockId().GetChars() && lineText == cut && kindMatches) return line;
+    }
+    return static_cast<const CQ7Line*>(nullptr);
+  };
+  for (int i = 0; i < 4000; ++i) {
+    int16_t kind = static_cast<int16_t>(std::vector<int>{10, 20, 30, 31, 40}[random() % 5]);
+    std::string text = std::string(random() % 3 ? 10 : 9, ' ') + "S" +
+                       std::to_string(random() % 40) + (random() % 2 ? " CODE" : "");
+    // Most lines come from the pool, as the converter makes them.
+    CQ7Line* line = random() % 4 ? list.NewLine() : new CQ7Line();
+    ASSERT_NE(line, nullptr);
+    line->SetLine(kind, random() % 8 ? "PI1" : "TI", text.c_str(), "X", i, "m", "", 0.0, "", "",
+                  0.0, "", ' ');
+    if (random() % 5 == 0) {
+      list.InsertAfterKind(line, static_cast<int16_t>(random() % 2 ? 10 : 30));
+    } else {
+      list.AddTail(line);
+    }
+    if (random() % 10 != 0) continue;
+    const Query& q = queries[random() % 5];
+    std::string wanted = std::string(10, ' ') + "S" + std::to_string(random() % 40) + " CODE";
+    const CQ7Line* first = walk("PI1", wanted, q);
+    std::unique_ptr<CQ7Line> copy(
+        list.FindCopy(Str("PI1"), Str(wanted.c_str()), q.length, q.kindA, q.kindB));
+    ASSERT_EQ(copy == nullptr, first == nullptr) << i << " " << wanted;
+    if (first != nullptr) {
+      std::string a, b;
+      copy->Render(&a);
+      first->Render(&b);
+      ASSERT_EQ(a, b) << i;  // the value tells the lines apart
+      EXPECT_EQ(copy->GetPrev(), first->GetPrev());
+    }
+  }
+  list.RemoveAll();
+  EXPECT_EQ(list.GetHead(), nullptr);
+  // The emptied list takes lines again.
+  list.AddTail(list.NewLine());
+  list.AddTail(new CQ7Line());
+  EXPECT_EQ(Texts(list).size(), 2u);
 }
 
 TEST(Q7LineListTest, WriteFileNumbersTheLines) {

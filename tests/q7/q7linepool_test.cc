@@ -1,0 +1,45 @@
+#include "q7/q7linepool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Rendered(const CQ7Line& line) {
+  std::string out;
+  line.Render(&out);
+  return out;
+}
+
+TEST(Q7LinePoolTest, NewLinesAreEmptyDistinctAndKeepTheirContents) {
+  CQ7LinePool pool;
+  const std::string empty = Rendered(CQ7Line());
+  for (int round = 0; round < 2; ++round) {
+    std::vector<CQ7Line*> lines;
+    std::set<CQ7Line*> seen;
+    // Far past the first blocks, which are small.
+    for (int i = 0; i < 20000; ++i) {
+      CQ7Line* line = pool.New();
+      ASSERT_NE(line, nullptr);
+      ASSERT_TRUE(seen.insert(line).second);
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(line) % alignof(CQ7Line), 0u);
+      ASSERT_EQ(Rendered(*line), empty);
+      ASSERT_EQ(line->GetNext(), nullptr);
+      line->SetLine(static_cast<int16_t>(i), "PI1", std::to_string(i).c_str(), "X", i, "m", "", 0.0,
+                    "", "", 0.0, "", 'M');
+      lines.push_back(line);
+    }
+    // Filling one line touched no other.
+    for (size_t i = 0; i < lines.size(); ++i) {
+      ASSERT_EQ(lines[i]->GetKind(), static_cast<int16_t>(i));
+      ASSERT_EQ(std::string(lines[i]->GetText().GetChars()), std::to_string(i));
+    }
+    pool.Release();
+  }
+}
+
+}  // namespace

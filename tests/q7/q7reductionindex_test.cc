@@ -1,0 +1,99 @@
+#include "q7/q7reductionindex.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+CXmlNode* Child(CXmlNode* parent, const char* name, const std::string& text) {
+  CXmlNode* child = new CXmlNode(name);
+  child->text = text.c_str();
+  parent->AppendChild(child);
+  return child;
+}
+
+// A Reductions Point; an empty `id` leaves the ID out.
+void AddPoint(CXmlNode* reductions, const std::string& id, const std::string& name,
+              const std::string& north, const std::string& east = "2",
+              const std::string& elevation = "3") {
+  CXmlNode* point = Child(reductions, "Point", "");
+  if (!id.empty()) Child(point, "ID", id);
+  Child(point, "Name", name);
+  CXmlNode* grid = Child(point, "Grid", "");
+  Child(grid, "North", north);
+  Child(grid, "East", east);
+  Child(grid, "Elevation", elevation);
+}
+
+// The names of the usable Points of `id`, in the index's order.
+std::vector<std::string> Names(const Q7ReductionIndex& index, uint32_t id) {
+  std::vector<std::string> names;
+  for (int32_t i = index.First(id); i >= 0; i = index.At(i).next) {
+    std::string part(index.At(i).namePart, kQ7NamePart);
+    names.push_back(part.substr(part.find_first_not_of(' ')));
+  }
+  return names;
+}
+
+TEST(Q7ReductionIndexTest, UsablePointsInDocumentOrder) {
+  std::unique_ptr<CXmlNode> reductions(new CXmlNode("Reductions"));
+  AddPoint(reductions.get(), "2A", "A", "10", "20", "");
+  AddPoint(reductions.get(), "0x2a", "B", "11");
+  AddPoint(reductions.get(), "", "NoId", "1");
+  AddPoint(reductions.get(), "2A", "NoNorth", "");
+  AddPoint(reductions.get(), "2A", "NoEast", "1", "");
+  Child(reductions.get(), "Other", "");
+  AddPoint(reductions.get(), "7", "C", "12");
+  AddPoint(reductions.get(), "000002A", "D", "13");
+
+  Q7ReductionIndex index;
+  EXPECT_EQ(index.Source(), nullptr);
+  EXPECT_EQ(index.First(0x2A), -1);
+  index.Build(reductions.get());
+  EXPECT_EQ(index.Source(), reductions.get());
+  EXPECT_EQ(Names(index, 0x2A), (std::vector<std::string>{"A", "B", "D"}));
+  EXPECT_EQ(Names(index, 7), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(Names(index, 8), std::vector<std::string>{});
+  const Q7ReductionIndex::Point& a = index.At(index.First(0x2A));
+  EXPECT_EQ(a.north, 10.0);
+  EXPECT_EQ(a.east, 20.0);
+  EXPECT_EQ(a.elevation, 0.0);  // an empty Elevation reads as 0
+
+  // Building again replaces the index.
+  std::unique_ptr<CXmlNode> other(new CXmlNode("Reductions"));
+  AddPoint(other.get(), "7", "E", "1");
+  index.Build(other.get());
+  EXPECT_EQ(Names(index, 0x2A), std::vector<std::string>{});
+  EXPECT_EQ(Names(index, 7), (std::vector<std::string>{"E"}));
+}
+
+// Many IDs, in runs that count up, in strides that share their low bits,
+// at random and repeated, against a plain map.
+TEST(Q7ReductionIndexTest, ManyIdsMatchAMap) {
+  std::unique_ptr<CXmlNode> reductions(new CXmlNode("Reductions"));
+  std::map<uint32_t, std::vector<std::string>> model;
+  std::mt19937 random(11);
+  std::vector<uint32_t> ids;
+  for (uint32_t i = 0; i < 3000; ++i) ids.push_back(0x1000 + i);
+  for (uint32_t i = 0; i < 3000; ++i) ids.push_back(i << 16);
+  for (uint32_t i = 0; i < 3000; ++i) ids.push_back(static_cast<uint32_t>(random()));
+  for (uint32_t i = 0; i < 3000; ++i) ids.push_back(ids[random() % ids.size()]);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    char hex[16];
+    snprintf(hex, sizeof hex, "%x", ids[i]);
+    std::string name = "P" + std::to_string(i);
+    AddPoint(reductions.get(), hex, name, "1");
+    model[ids[i]].push_back(name);
+  }
+  Q7ReductionIndex index;
+  index.Build(reductions.get());
+  for (const auto& entry : model) ASSERT_EQ(Names(index, entry.first), entry.second);
+  EXPECT_EQ(Names(index, 0x1000 + 3000), std::vector<std::string>{});
+}
+
+}  // namespace
