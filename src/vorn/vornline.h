@@ -2,7 +2,7 @@
 // "<label>=<text>" CR LF. The text keeps at most 100 bytes, so a line never
 // carries more than that, however long the value it was set from.
 //
-// Lines are small: texts of up to 23 bytes (nearly all of them: numbers,
+// Lines are small: texts of up to 15 bytes (nearly all of them: numbers,
 // point names and codes) are kept in the line itself, longer ones in a heap
 // block of their own.
 #ifndef TALVEX_VORN_VORNLINE_H_
@@ -46,7 +46,7 @@ class CVornLine {
 
  private:
   friend class CVornLineList;
-  static constexpr size_t kShortText = 23;
+  static constexpr size_t kShortText = 15;
 
   CVornLine* next = nullptr;
   CVornLine* prev = nullptr;

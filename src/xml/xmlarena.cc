@@ -12,7 +12,8 @@ XmlArena::~XmlArena() {
 
 void* XmlArena::AddBlock(size_t need, Use use) {
   bool own_block = need > next_size_ / 4;
-  size_t size = own_block ? need : next_size_;
+  // A regular block and the heap's own bookkeeping fill whole pages.
+  size_t size = own_block ? need : next_size_ - kSlack;
   if (size > SIZE_MAX - sizeof(Block)) throw std::bad_alloc();
   char* memory = new char[sizeof(Block) + size];
   Block* block = reinterpret_cast<Block*>(memory);

@@ -80,6 +80,9 @@ class XmlArena {
  private:
   static constexpr size_t kFirstBlock = size_t{4} << 10;
   static constexpr size_t kLargestBlock = size_t{1} << 20;
+  // Left off a regular block's size for the block header and the heap's
+  // header, so that a block the heap maps by itself ends on a page end.
+  static constexpr size_t kSlack = 64;
 
   struct Block {
     Block* previous;

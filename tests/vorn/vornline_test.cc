@@ -33,7 +33,9 @@ TEST(VornLineTest, Layout) {
       {50, "JOB1", "50=JOB1\r\n"},
       {52, "", "52=\r\n"},
       {0, "Sf:1.000000", "0=Sf:1.000000\r\n"},
-      {5, " a=b ", "5= a=b \r\n"},  // written unchanged
+      {5, " a=b ", "5= a=b \r\n"},                        // written unchanged
+      {1, "123456789012345", "1=123456789012345\r\n"},    // kept in the line itself
+      {1, "1234567890123456", "1=1234567890123456\r\n"},  // the shortest kept apart
       {7, hundred, "7=" + hundred + "\r\n"},
       {7, hundred + "yz", "7=" + hundred + "\r\n"},  // cut to the field
       {-12, "n", "-12=n\r\n"},
@@ -48,6 +50,10 @@ TEST(VornLineTest, Layout) {
 TEST(VornLineTest, SetLineReplacesTheWholeText) {
   CVornLine line;
   line.SetLine(5, "LONGER NAME");
+  line.SetLine(6, "A NAME TOO LONG FOR THE LINE ITSELF");
+  EXPECT_STREQ(line.GetText(), "A NAME TOO LONG FOR THE LINE ITSELF");
+  line.SetLine(6, "ANOTHER NAME TOO LONG FOR THE LINE ITSELF");
+  EXPECT_STREQ(line.GetText(), "ANOTHER NAME TOO LONG FOR THE LINE ITSELF");
   line.SetLine(4, "AB");
   EXPECT_EQ(line.GetLabel(), 4);
   EXPECT_STREQ(line.GetText(), "AB");
