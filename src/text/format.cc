@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,43 @@ namespace {
 
 // Room for the usual results; longer ones take the general path.
 constexpr size_t kQuick = 512;
+
+// "%.<precision>f" of `value` the quick way, into [out, end); returns the
+// end of the text, or null when the quick way cannot be sure of printf's
+// result (the caller then uses to_chars, which is exact). The value times
+// 10^precision is rounded to an integer: the product is off the exact one
+// by at most half a unit in its last place, which can change the rounding
+// only when the product lies that close to a half -- those values, and
+// values too large for the product to be exact to a unit, are declined.
+char* FixedQuickly(double value, int precision, char* out, char* end) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (precision > 9) return nullptr;
+  double scaled = std::fabs(value) * kPowers[precision];
+  if (!(scaled < 4.0e15)) return nullptr;
+  double whole = std::floor(scaled);
+  double fraction = scaled - whole;  // exact
+  double slack = scaled * 2.3e-16;   // at least one unit in the last place
+  if (std::fabs(fraction - 0.5) <= slack) return nullptr;
+  uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+
+  // The digits of `units`, at least precision + 1 of them, with the point
+  // put in front of the last `precision`.
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0 || count <= precision);
+  size_t size =
+      static_cast<size_t>(count) + (precision > 0 ? 1 : 0) + (std::signbit(value) ? 1 : 0);
+  if (static_cast<size_t>(end - out) < size) return nullptr;
+  char* at = out;
+  if (std::signbit(value)) *at++ = '-';  // printf keeps the sign of -0.0 and of -0.0001
+  while (count > precision) *at++ = digits[--count];
+  if (precision > 0) *at++ = '.';
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
 
 // Formats the conversions the converters use most -- "%d", "%s" and
 // "%.<precision>f" of a finite value -- and plain text, without the C
@@ -48,10 +86,14 @@ int QuickFormat(char (&out)[kQuick], const char* format, va_list args) {
       if (*p != 'f') return -1;
       double value = va_arg(args, double);
       if (!std::isfinite(value)) return -1;
-      std::to_chars_result result =
-          std::to_chars(at, end, value, std::chars_format::fixed, precision);
-      if (result.ec != std::errc()) return -1;
-      at = result.ptr;
+      char* written = FixedQuickly(value, precision, at, end);
+      if (written == nullptr) {
+        std::to_chars_result result =
+            std::to_chars(at, end, value, std::chars_format::fixed, precision);
+        if (result.ec != std::errc()) return -1;
+        written = result.ptr;
+      }
+      at = written;
     } else {
       return -1;
     }

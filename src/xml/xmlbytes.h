@@ -1,6 +1,6 @@
-// Small byte comparisons for the parser's inner loops, done inline: names
-// and end tags are mostly a few bytes long, where a call to memcmp costs
-// more than the comparison.
+// Small byte and bit helpers for the parser's inner loops, done inline:
+// names and end tags are mostly a few bytes long, where a call to memcmp
+// costs more than the comparison.
 #ifndef TALVEX_XML_XMLBYTES_H_
 #define TALVEX_XML_XMLBYTES_H_
 
@@ -32,6 +32,16 @@ inline bool SameBytes(const char* a, const char* b, int32_t length) {
     return true;
   }
   return memcmp(a, b, static_cast<size_t>(length)) == 0;
+}
+
+// The number of bits set in the low 16 bits of `bits` (without a library
+// call on targets that lack a popcount instruction).
+inline unsigned BitCount16(unsigned bits) {
+  bits &= 0xFFFFu;
+  bits -= (bits >> 1) & 0x5555u;
+  bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+  bits = (bits + (bits >> 4)) & 0x0F0Fu;
+  return (bits + (bits >> 8)) & 0x1Fu;
 }
 
 #endif  // TALVEX_XML_XMLBYTES_H_

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/format.h"
 #include "xml/xmlbytes.h"
 #include "xml/xmlentity.h"
@@ -71,30 +75,36 @@ inline uint8_t ClassOf(char c) {
 // Passes over blank bytes from p (blanks run in indentation: eight at a
 // time where it can), adding `lf_step` to *line for each LF.
 inline const char* SkipBlanks(const char* p, const char* end, int32_t lf_step, int32_t* line) {
-  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
-  constexpr uint32_t kFourBlanks = 0x20202020u;
   int32_t lines = *line;
-  for (;;) {
-    while (end - p >= 8) {
-      uint64_t word;
-      memcpy(&word, p, 8);
-      if (word != kEightBlanks) break;
-      p += 8;
+#if defined(__SSE2__) && defined(__GNUC__)
+  // Sixteen at a time: the blank bytes of a block before its first other
+  // byte, and the LFs among them.
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i tab = _mm_set1_epi8('\t');
+  while (end - p >= 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i lfs = _mm_cmpeq_epi8(block, lf);
+    __m128i blanks =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, blank), lfs),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, tab)));
+    unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+    unsigned run = others != 0 ? static_cast<unsigned>(__builtin_ctz(others)) : 16u;
+    unsigned lf_bits = static_cast<unsigned>(_mm_movemask_epi8(lfs)) & ((1u << run) - 1u);
+    lines += lf_step * static_cast<int32_t>(BitCount16(lf_bits));
+    p += run;
+    if (run < 16) {
+      *line = lines;
+      return p;
     }
-    if (end - p >= 4) {
-      uint32_t word;
-      memcpy(&word, p, 4);
-      if (word == kFourBlanks) p += 4;
-    }
-    if (p == end) break;
+  }
+#endif
+  for (; p < end; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
-    if (c > ' ') break;  // every blank byte is ' ' or below
-    if (c == ' ' || c == '\r' || c == '\t') {
-      ++p;
-    } else if (c == '\n') {
+    if (c == '\n') {
       lines += lf_step;
-      ++p;
-    } else {
+    } else if (c != ' ' && c != '\r' && c != '\t') {
       break;
     }
   }
@@ -115,6 +125,35 @@ constexpr ByteTable MakePlain(char stop) {
 
 constexpr ByteTable kPlainInContent = MakePlain('<');
 constexpr ByteTable kPlainInValue = MakePlain('"');
+
+// Passes over bytes that character data takes as they are: all but '<',
+// '&' and the blank bytes. Sixteen at a time with SSE2 where the target has
+// it: the first of '<', '&' and the bytes up to ' ' (a superset of the
+// blanks) in a block is found at once; the last few bytes of a piece go
+// byte by byte.
+inline const char* SkipPlainContent(const char* p, const char* end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i space = _mm_set1_epi8(' ');
+  while (end - p >= 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, space), block);  // byte <= ' '
+    __m128i stop =
+        _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, amp)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask == 0) {
+      p += 16;
+      continue;
+    }
+    p += __builtin_ctz(mask);
+    if (!kPlainInContent.of[static_cast<unsigned char>(*p)]) return p;
+    ++p;  // a control byte below ' ' that is no blank: part of the text
+  }
+#endif
+  while (p < end && kPlainInContent.of[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -344,7 +383,7 @@ bool CXmlTokenizer::ReadPlainContent(XmlTreeBuilder* builder) {
         ThrowUnexpected();
       }
       const char* start = p;
-      while (p < end && kPlainInContent.of[static_cast<unsigned char>(*p)]) ++p;
+      p = SkipPlainContent(p, end);
       if (p != start) text->Append(start, static_cast<size_t>(p - start));
       if (p < end) {
         if (*p == '<') break;

@@ -44,6 +44,37 @@ TEST(FormatTest, NumbersAsPrintfWritesThem) {
   }
 }
 
+// Values on and near the halfway points, where rounding is decided: exact
+// binary halves (printf rounds them to even), decimal fractions that lie
+// just below or above a half, and field values of every size.
+TEST(FormatTest, RoundingAtHalvesAsPrintfDoes) {
+  const char* formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f", "%.5f", "%.6f", "%.9f"};
+  unsigned long long state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 11;
+  };
+  for (const char* format : formats) {
+    for (int k = -2000; k <= 2000; ++k) {
+      for (double denominator : {2.0, 4.0, 8.0, 16.0, 32.0, 1024.0}) {
+        double value = (k + 0.5) / denominator;
+        ASSERT_EQ(std::string(Format(format, value).GetChars()), Printf(format, value))
+            << format << " " << value;
+      }
+    }
+    for (int i = 0; i < 20000; ++i) {
+      // A decimal of up to 13 digits with 0 to 9 of them after the point,
+      // often ending in 5.
+      double digits = static_cast<double>(next() % 10000000000000ull);
+      if (i % 2) digits = std::floor(digits / 10) * 10 + 5;
+      double value = digits / std::pow(10.0, static_cast<double>(next() % 10));
+      if (i % 3 == 0) value = -value;
+      ASSERT_EQ(std::string(Format(format, value).GetChars()), Printf(format, value))
+          << format << " " << value;
+    }
+  }
+}
+
 // Everything else -- other conversions, widths, values that are not
 // finite, results too long for the quick path -- goes to printf itself.
 TEST(FormatTest, OtherFormats) {
