@@ -20,6 +20,7 @@ class XmlTextBuffer {
   size_t size() const { return size_; }
 
   void Append(const char* bytes, size_t n) {
+    if (n == 0) return;  // an empty buffer has no block to copy into
     if (capacity_ - size_ < n) Grow(n);
     memcpy(data_.get() + size_, bytes, n);
     size_ += n;
