@@ -6,15 +6,21 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Case-insensitive prefix test against a lower-case word.
 bool StartsWithWord(const char* s, const char* word) {
@@ -66,6 +72,36 @@ int64_t RoughExponent(const char* digits, const char* end, int64_t exponent, int
   return position * digit_bits + exponent;  // digit_bits: 1 for decimal, 4 for hex
 }
 
+// The value of the decimal digits [digits, end) (with at most one '.')
+// times 10^exponent, when the quick way gives the correctly rounded result:
+// the digits, without the point, make an integer below 2^53 and the power
+// of ten is at most 22 either way, so both are exact doubles and the one
+// multiplication or division rounds once, as from_chars does. Returns false
+// for any other number.
+bool QuickDecimal(const char* digits, const char* end, int64_t exponent, double* out) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr uint64_t kExactLimit = uint64_t{1} << 53;
+  uint64_t mantissa = 0;
+  int64_t after_point = 0;
+  bool seen_point = false;
+  for (const char* p = digits; p < end; ++p) {
+    if (*p == '.') {
+      seen_point = true;
+      continue;
+    }
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    if (mantissa >= kExactLimit) return false;  // also keeps the product from overflowing
+    if (seen_point) ++after_point;
+  }
+  int64_t power = exponent - after_point;
+  if (power < -22 || power > 22) return false;
+  double value = static_cast<double>(mantissa);
+  *out = power < 0 ? value / kPowers[-power] : value * kPowers[power];
+  return true;
+}
+
 }  // namespace
 
 const char* ParseDouble(const char* s, double* out) {
@@ -108,8 +144,12 @@ const char* ParseDouble(const char* s, double* out) {
   if (hex ? (*q == 'p' || *q == 'P') : (*q == 'e' || *q == 'E')) q = ParseExponent(q, &exponent);
 
   double value = 0.0;
-  auto result = std::from_chars(digits, q, value,
-                                hex ? std::chars_format::hex : std::chars_format::general);
+  if (!hex && QuickDecimal(digits, mantissa_end, exponent, &value)) {
+    *out = negative ? -value : value;
+    return q;
+  }
+  auto result =
+      std::from_chars(digits, q, value, hex ? std::chars_format::hex : std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
     bool overflow = RoughExponent(digits, mantissa_end, exponent, hex ? 4 : 1) >= 0;
     value = overflow ? std::numeric_limits<double>::infinity() : 0.0;
@@ -141,7 +181,9 @@ const char* ParseInteger(const char* s, int base, uint32_t* out) {
 namespace {
 
 // sscanf's result for a conversion that read nothing.
-int NothingRead(const char* s) { return *SkipSpace(s) == '\0' ? -1 : 0; }
+int NothingRead(const char* s) {
+  return *SkipSpace(s) == '\0' ? -1 : 0;
+}
 
 }  // namespace
 

@@ -15,11 +15,16 @@
 // every other text points at constant bytes. The memory a parse needs does
 // not grow with the file.
 //
+// From a PieceReader the pieces may come as runs of whole lines; within a
+// run each LF ends a line (line numbers count them), and an ampersand
+// sequence is read within its line's piece, so the tokens, their lines and
+// every message are the same as piece by piece.
+//
 // Besides the token-by-token interface, the cursor offers shortcuts for the
 // parser's common cases (ReadPlainContent, ReadText, TakeName, TakeClose,
-// TakeEndTag); each
-// does exactly what the token-by-token steps would, only without producing
-// each token, and declines (returning false) whenever it cannot be sure.
+// TakeEndTag); each does exactly what the token-by-token steps would, only
+// without producing each token, and declines (returning false) whenever it
+// cannot be sure.
 #ifndef TALVEX_XML_XMLTOKENIZER_H_
 #define TALVEX_XML_XMLTOKENIZER_H_
 
@@ -124,11 +129,11 @@ class CXmlTokenizer {
   // Reads plain content into `builder`, from behind the current token (a
   // tag's '>'), exactly as the token-by-token steps would: character data
   // into the innermost open element's text, start tags "<name>" without
-  // attributes, and end tags "</name>" of the innermost open element (whose
-  // name must then be an identifier). Stops at the first '<' that begins
-  // anything else, which is then the current token; returns false instead
-  // when the root element has ended (the current token is then its '>').
-  // At the end of the input it throws as ReadText does.
+  // attributes, and end tags "</name>" of the innermost open element when
+  // its name was an identifier. Stops at the first '<' that begins anything
+  // else, which is then the current token; returns false instead when the
+  // root element has ended (the current token is then its '>'). At the end
+  // of the input it throws as ReadText does.
   bool ReadPlainContent(XmlTreeBuilder* builder);
 
   // Whether a bad ampersand sequence was met (the Str thrown said which).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -14,13 +15,33 @@ TEST(NumbersTest, ReadDoubleFollowsAtof) {
     const char* text;
     double value;
   } cases[] = {
-      {"", 0.0},           {"abc", 0.0},         {"12.5", 12.5},       {"  -0.25xyz", -0.25},
-      {"+3", 3.0},         {"1e3", 1000.0},      {"1e", 1.0},          {"1e+", 1.0},
-      {".5", 0.5},         {"5.", 5.0},          {".", 0.0},           {"-", 0.0},
-      {"0x1p3", 8.0},      {"0X1.8P1", 3.0},     {"0x", 0.0},          {"0xg", 0.0},
-      {"1e308", 1e308},    {"-1e308", -1e308},   {"1e309", inf},       {"-1e309", -inf},
-      {"1e-400", 0.0},     {"inf", inf},         {"-Infinity", -inf},  {"INFx", inf},
-      {"\t\n 7", 7.0},     {"1,5", 1.0},         {"4.9e-324", 4.9e-324},
+      {"", 0.0},
+      {"abc", 0.0},
+      {"12.5", 12.5},
+      {"  -0.25xyz", -0.25},
+      {"+3", 3.0},
+      {"1e3", 1000.0},
+      {"1e", 1.0},
+      {"1e+", 1.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {".", 0.0},
+      {"-", 0.0},
+      {"0x1p3", 8.0},
+      {"0X1.8P1", 3.0},
+      {"0x", 0.0},
+      {"0xg", 0.0},
+      {"1e308", 1e308},
+      {"-1e308", -1e308},
+      {"1e309", inf},
+      {"-1e309", -inf},
+      {"1e-400", 0.0},
+      {"inf", inf},
+      {"-Infinity", -inf},
+      {"INFx", inf},
+      {"\t\n 7", 7.0},
+      {"1,5", 1.0},
+      {"4.9e-324", 4.9e-324},
       {"0.000000000000000000000000000001e330", 1e300},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadDouble(c.text), c.value) << c.text;
@@ -29,6 +50,39 @@ TEST(NumbersTest, ReadDoubleFollowsAtof) {
   EXPECT_EQ(ReadDouble((std::string(500, '9') + ".5").c_str()), inf);
   EXPECT_EQ(ReadDouble(("0." + std::string(500, '0') + "1").c_str()), 0.0);
   EXPECT_EQ(ReadDouble(("1" + std::string(300, '0')).c_str()), 1e300);
+}
+
+// Every number reads to the correctly rounded double, as strtod reads it:
+// short decimals the quick way, long ones, large powers and halfway cases
+// through the exact conversion.
+TEST(NumbersTest, DecimalsReadToTheNearestDouble) {
+  const char* texts[] = {"9007199254740991",
+                         "9007199254740992",
+                         "9007199254740993",
+                         "0.1",
+                         "2.675",
+                         "3512054.886",
+                         "1e22",
+                         "1e23",
+                         "123456789012345e-22",
+                         "123456789012345e-23",
+                         "0.30000000000000004",
+                         "1.7976931348623157e308",
+                         "2.2250738585072014e-308",
+                         "00000.000001000",
+                         "5e-324"};
+  for (const char* text : texts) EXPECT_EQ(ReadDouble(text), strtod(text, nullptr)) << text;
+  unsigned long long state = 99;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    unsigned long long digits = (state >> 12) % 100000000000000000ull;  // up to 17 digits
+    int point = static_cast<int>((state >> 5) % 19);
+    std::string text = std::to_string(digits);
+    if (point < static_cast<int>(text.size())) text.insert(text.size() - point, ".");
+    if (i % 7 == 0) text += "e" + std::to_string(static_cast<int>(state % 41) - 20);
+    if (i % 2) text = "-" + text;
+    ASSERT_EQ(ReadDouble(text.c_str()), strtod(text.c_str(), nullptr)) << text;
+  }
 }
 
 TEST(NumbersTest, ScanResultsAreSscanfs) {
@@ -47,9 +101,15 @@ TEST(NumbersTest, ScanResultsAreSscanfs) {
   struct Hex {
     const char* text;
     uint32_t value;
-  } hex[] = {{"1A", 26},          {"10", 16},          {"0x1f", 31},          {"0X", 0},
-             {"-1", 0xFFFFFFFFu}, {"00000008", 8},     {"123456789", 0x23456789u},
-             {"ffffffff", 0xFFFFFFFFu}, {" +a;", 10}};
+  } hex[] = {{"1A", 26},
+             {"10", 16},
+             {"0x1f", 31},
+             {"0X", 0},
+             {"-1", 0xFFFFFFFFu},
+             {"00000008", 8},
+             {"123456789", 0x23456789u},
+             {"ffffffff", 0xFFFFFFFFu},
+             {" +a;", 10}};
   for (const Hex& c : hex) {
     EXPECT_EQ(ScanHex(c.text, &u), 1) << c.text;
     EXPECT_EQ(u, c.value) << c.text;
