@@ -51,6 +51,18 @@ char* FixedQuickly(double value, int precision, char* out, char* end) {
   return at;
 }
 
+}  // namespace
+
+char* FormatFixed(double value, int precision, char* out, char* end) {
+  if (!std::isfinite(value) || precision < 0) return nullptr;
+  char* written = FixedQuickly(value, precision, out, end);
+  if (written != nullptr) return written;
+  std::to_chars_result result = std::to_chars(out, end, value, std::chars_format::fixed, precision);
+  return result.ec == std::errc() ? result.ptr : nullptr;
+}
+
+namespace {
+
 // Formats the conversions the converters use most -- "%d", "%s" and
 // "%.<precision>f" of a finite value -- and plain text, without the C
 // library's printf; to_chars gives printf's digits exactly (the shortest
@@ -84,15 +96,8 @@ int QuickFormat(char (&out)[kQuick], const char* format, va_list args) {
       p += 2;
       if (*p >= '0' && *p <= '9') precision = precision * 10 + (*p++ - '0');
       if (*p != 'f') return -1;
-      double value = va_arg(args, double);
-      if (!std::isfinite(value)) return -1;
-      char* written = FixedQuickly(value, precision, at, end);
-      if (written == nullptr) {
-        std::to_chars_result result =
-            std::to_chars(at, end, value, std::chars_format::fixed, precision);
-        if (result.ec != std::errc()) return -1;
-        written = result.ptr;
-      }
+      char* written = FormatFixed(va_arg(args, double), precision, at, end);
+      if (written == nullptr) return -1;
       at = written;
     } else {
       return -1;

@@ -14,6 +14,13 @@
 #endif
 
 Str Format(const char* format, ...) TALVEX_PRINTF_LIKE(1, 2);
+// Writes the finite `value` as "%.*f" with `precision` writes it, into
+// [out, end) without a terminator, and returns the end of the text; null
+// (having written nothing to count on) when `value` is not finite or the
+// text does not fit. For code that fills fields of many lines; the text is
+// printf's byte for byte.
+char* FormatFixed(double value, int precision, char* out, char* end);
+
 // The same text assigned to *out (out = Format(...)), reusing its buffer:
 // for code that formats many values one after the other.
 void FormatTo(Str* out, const char* format, ...) TALVEX_PRINTF_LIKE(2, 3);

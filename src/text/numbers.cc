@@ -109,6 +109,40 @@ const char* ParseDouble(const char* s, double* out) {
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
 
+  // Most numbers are plain decimals ("3512054.886"): read them in one pass
+  // when the quick way is exact (see QuickDecimal); anything else -- an
+  // exponent, a hex float, inf, nan, too many digits -- goes the long way.
+  {
+    constexpr uint64_t kExactLimit = uint64_t{1} << 53;
+    uint64_t mantissa = 0;
+    int digit_count = 0;
+    int after_point = 0;
+    bool seen_point = false;
+    const char* q = p;
+    for (;; ++q) {
+      if (*q >= '0' && *q <= '9') {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
+        if (mantissa >= kExactLimit) break;
+        ++digit_count;
+        after_point += seen_point ? 1 : 0;
+      } else if (*q == '.' && !seen_point) {
+        seen_point = true;
+      } else {
+        break;
+      }
+    }
+    char next = *q;
+    if (digit_count > 0 && mantissa < kExactLimit && after_point <= 22 && next != 'e' &&
+        next != 'E' && next != 'x' && next != 'X' && !(next >= '0' && next <= '9')) {
+      static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      double value = static_cast<double>(mantissa) / kPowers[after_point];
+      *out = negative ? -value : value;
+      return q;
+    }
+  }
+
   if (StartsWithWord(p, "inf")) {
     p += StartsWithWord(p, "infinity") ? 8 : 3;
     *out = negative ? -std::numeric_limits<double>::infinity()

@@ -92,6 +92,21 @@ TEST(FormatTest, OtherFormats) {
   EXPECT_EQ(Format("%s", long_text.c_str()).GetCapacity(), 731);
 }
 
+TEST(FormatTest, FixedIntoABuffer) {
+  char buffer[32];
+  char* end = FormatFixed(-2.5, 3, buffer, buffer + sizeof buffer);
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(std::string(buffer, end), "-2.500");
+  end = FormatFixed(0.125, 2, buffer, buffer + sizeof buffer);  // a tie: printf's rounding
+  EXPECT_EQ(std::string(buffer, end), Printf("%.2f", 0.125));
+  // "100000000000000000000.000": 25 bytes.
+  EXPECT_NE(FormatFixed(1e20, 3, buffer, buffer + 25), nullptr);
+  EXPECT_EQ(FormatFixed(1e20, 3, buffer, buffer + 24), nullptr);
+  EXPECT_EQ(FormatFixed(2.5, 3, buffer, buffer + 4), nullptr);  // the quick way, too short
+  EXPECT_EQ(FormatFixed(std::nan(""), 3, buffer, buffer + sizeof buffer), nullptr);
+  EXPECT_EQ(FormatFixed(1.0, -1, buffer, buffer + sizeof buffer), nullptr);
+}
+
 TEST(FormatTest, FormatToReusesItsStr) {
   Str out;
   FormatTo(&out, "%.3f", 2.5);
