@@ -21,10 +21,10 @@
 // atof: the number at the start of s, 0.0 when there is none.
 double ReadDouble(const char* s);
 
-int ScanDouble(const char* s, double* out);    // "%lf"
-int ScanInt(const char* s, int32_t* out);      // "%d"
+int ScanDouble(const char* s, double* out);      // "%lf"
+int ScanInt(const char* s, int32_t* out);        // "%d"
 int ScanUnsigned(const char* s, uint32_t* out);  // "%u"
-int ScanHex(const char* s, uint32_t* out);     // "%lx"
+int ScanHex(const char* s, uint32_t* out);       // "%lx"
 
 // Lower-level forms: read one number at s and return the position just
 // behind it, or null when s does not start with one (white space is skipped

@@ -4,7 +4,9 @@
 #include <limits>
 #include <new>
 
-StrArray::~StrArray() { RemoveAll(); }
+StrArray::~StrArray() {
+  RemoveAll();
+}
 
 void StrArray::Reserve(int32_t n) {
   if (capacity_ >= n) return;

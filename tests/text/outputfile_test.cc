@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Message(const Str& s) { return s.GetChars(); }
+std::string Message(const Str& s) {
+  return s.GetChars();
+}
 
 TEST(OutputFileTest, CommitReplacesTheTargetWhole) {
   ScratchDir dir;
@@ -37,7 +39,10 @@ TEST(OutputFileTest, CommitReplacesTheTargetWhole) {
 
 TEST(OutputFileTest, AbandonedFileLeavesNothing) {
   ScratchDir dir;
-  { OutputFile file(Str((dir / "out").c_str())); file.Write(Str("partial")); }
+  {
+    OutputFile file(Str((dir / "out").c_str()));
+    file.Write(Str("partial"));
+  }
   EXPECT_TRUE(ReadDirectory(dir.path()).empty());
 }
 

@@ -30,7 +30,10 @@ TEST(PieceListTest, PiecesAreLinesWithCrLfTurnedIntoLf) {
   EXPECT_EQ(Pieces("a\r\nb"), (V{"a\n", "b"}));
   EXPECT_EQ(Pieces("a\rb\r\r\n"), (V{"a\rb\r\n"}));  // a lone CR stays
   EXPECT_EQ(Pieces("x\r"), (V{"x\r"}));
-  EXPECT_EQ(Pieces("a\x1a" "b\n"), (V{"a\x1a" "b\n"}));  // Ctrl-Z is an ordinary byte
+  EXPECT_EQ(Pieces("a\x1a"
+                   "b\n"),
+            (V{"a\x1a"
+               "b\n"}));                                             // Ctrl-Z is an ordinary byte
   EXPECT_EQ(Pieces(std::string("ab\0cd\nef", 8)), (V{"ab", "ef"}));  // up to the first NUL
   EXPECT_EQ(Pieces(std::string("\0\n", 2)), (V{""}));
   EXPECT_EQ(Pieces("\n\n"), (V{"\n", "\n"}));
