@@ -88,8 +88,10 @@ char* PutRight(char* out, const char* text, size_t n, size_t width) {
 constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 constexpr uint32_t kIntegerScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// Writes the value as "%14.*f" with D decimals would, when integer
-// arithmetic can get it right, which covers the values of survey jobs: the
+// Writes the value as "%14.*f" with D decimals would, right-aligned in
+// place (FormatFixed does the same for any precision, through a buffer;
+// this is the hot path of writing a file), when integer arithmetic can get
+// it right, which covers the values of survey jobs: the
 // value scaled to its last decimal must stay below 10^15, and must not lie
 // so close to a half that the rounding of the scaling could decide the
 // digit. The scaled value differs from the exact product by at most half a
@@ -144,14 +146,9 @@ char* PutFixedFast(char* out, double value, int decimals) {
 // Writes the value as "%14.*f" would (at most kMaxValueSize bytes).
 char* PutValue(char* out, double value, int decimals) {
   if (char* end = PutFixedFast(out, value, decimals)) return end;
-  if (std::isfinite(value)) {
-    // to_chars gives the same correctly rounded digits as printf.
-    char digits[CQ7Line::kMaxValueSize + 16];
-    std::to_chars_result result =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-    if (result.ec == std::errc()) {
-      return PutRight(out, digits, static_cast<size_t>(result.ptr - digits), kValueWidth);
-    }
+  char digits[CQ7Line::kMaxValueSize + 16];
+  if (char* end = FormatFixed(value, decimals, digits, digits + sizeof digits)) {
+    return PutRight(out, digits, static_cast<size_t>(end - digits), kValueWidth);
   }
   // Infinities and NaNs are spelt as the C library spells them.
   Str text = Format("%14.*f", decimals, value);

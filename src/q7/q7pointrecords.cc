@@ -6,11 +6,11 @@
 #include <memory>
 #include <new>
 
-#include "q7/q7children.h"
 #include "q7/q7converter.h"
 #include "q7/q7label.h"
 #include "q7/q7read.h"
 #include "text/numbers.h"
+#include "xml/xmlchildnames.h"
 
 namespace {
 
@@ -41,20 +41,21 @@ enum PointChild {
   kGridDeltas,
   kPointChildCount
 };
-constexpr Q7ChildName kPointChildren[kPointChildCount] = {
+constexpr XmlChildNames::Name kPointChildren[kPointChildCount] = {
     "Deleted",  "Name",         "Code",           "SurveyMethod", "Classification", "Method",
     "Azimuth",  "SourcePoint",  "CombinedFaceID", "Grid",         "Circle",         "StationID",
     "TargetID", "TargetHeight", "Pressure",       "Temperature",  "Polar",          "GridDeltas"};
 
-constexpr Q7ChildName kGridChildren[] = {"East", "North", "Elevation"};
-constexpr Q7ChildName kCircleChildren[] = {"HorizontalCircle", "VerticalCircle", "EDMDistance"};
-constexpr Q7ChildName kPolarChildren[] = {"HorizontalDistance", "VerticalDistance"};
-constexpr Q7ChildName kDeltaChildren[] = {"deltaNorth", "deltaEast", "deltaElevation"};
-constexpr Q7ChildNames kPointNames(kPointChildren);
-constexpr Q7ChildNames kGridNames(kGridChildren);
-constexpr Q7ChildNames kCircleNames(kCircleChildren);
-constexpr Q7ChildNames kPolarNames(kPolarChildren);
-constexpr Q7ChildNames kDeltaNames(kDeltaChildren);
+constexpr XmlChildNames::Name kGridChildren[] = {"East", "North", "Elevation"};
+constexpr XmlChildNames::Name kCircleChildren[] = {"HorizontalCircle", "VerticalCircle",
+                                                   "EDMDistance"};
+constexpr XmlChildNames::Name kPolarChildren[] = {"HorizontalDistance", "VerticalDistance"};
+constexpr XmlChildNames::Name kDeltaChildren[] = {"deltaNorth", "deltaEast", "deltaElevation"};
+constexpr XmlChildNames kPointNames(kPointChildren);
+constexpr XmlChildNames kGridNames(kGridChildren);
+constexpr XmlChildNames kCircleNames(kCircleChildren);
+constexpr XmlChildNames kPolarNames(kPolarChildren);
+constexpr XmlChildNames kDeltaNames(kDeltaChildren);
 
 // One value block of a line: code, number, unit tag. An empty code leaves
 // the block blank.

@@ -1,15 +1,15 @@
 #include "q7/q7reductionindex.h"
 
-#include "q7/q7children.h"
 #include "q7/q7read.h"
 #include "text/numbers.h"
+#include "xml/xmlchildnames.h"
 
 namespace {
 
-constexpr Q7ChildName kPointChildren[] = {"ID", "Name", "Grid"};
-constexpr Q7ChildName kGridChildren[] = {"North", "East", "Elevation"};
-constexpr Q7ChildNames kPointNames(kPointChildren);
-constexpr Q7ChildNames kGridNames(kGridChildren);
+constexpr XmlChildNames::Name kPointChildren[] = {"ID", "Name", "Grid"};
+constexpr XmlChildNames::Name kGridChildren[] = {"North", "East", "Elevation"};
+constexpr XmlChildNames kPointNames(kPointChildren);
+constexpr XmlChildNames kGridNames(kGridChildren);
 
 }  // namespace
 
