@@ -41,7 +41,12 @@ extern "C" {
  *     errorTextSize - 1 bytes, NUL-terminated and NUL-padded up to
  *     errorTextSize bytes. errorTextSize <= 0 writes nothing. A successful
  *     run leaves the buffer untouched.
- *   - always: "\nPluvex: <message>\n\n" on standard output.
+ *   - "\nPluvex: <message>\n\n" on standard output, unless the calling
+ *     process's environment variable TALVEX2Q7CONV_CONSOLE is exactly "0"
+ *     (read at each call, so a host may set it at any time; on Windows it
+ *     is read with GetEnvironmentVariableA, so a value set with
+ *     SetEnvironmentVariable, or with a C library's putenv, is seen).
+ *     Any other value, or none, prints the line.
  * Both paths are byte strings passed to the C library as they are. The
  * caller keeps ownership of every argument; the library keeps no pointer.
  */

@@ -6,6 +6,7 @@
 #include "api/platform.h"
 
 const char kErrorCaption[] = "Talvex to Q7 conversion error";
+const char kConsoleSwitch[] = "TALVEX2Q7CONV_CONSOLE";
 
 void ReportError(int showMessageBox, const char* message, char* errorText, int errorTextSize) {
   if (showMessageBox) ShowWarningBox(message, kErrorCaption);
@@ -16,6 +17,7 @@ void ReportError(int showMessageBox, const char* message, char* errorText, int e
     memcpy(errorText, message, length);
     memset(errorText + length, 0, size - length);
   }
+  if (EnvironmentEquals(kConsoleSwitch, "0")) return;
   printf("\nPluvex: %s\n\n", message);
   fflush(stdout);
 }

@@ -9,6 +9,12 @@
 
 #include "text/str.h"
 
+// True when the environment variable `name` of the calling process is set
+// to exactly `value`. Read at each call from the process environment itself
+// (on Windows not a C library's copy of it), so a host that sets the
+// variable at run time is heard.
+bool EnvironmentEquals(const char* name, const char* value);
+
 // Shows a warning with an OK button and returns when it is dismissed.
 void ShowWarningBox(const char* message, const char* caption);
 

@@ -7,10 +7,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "api/platform.h"
 #include "text/numbers.h"
+
+bool EnvironmentEquals(const char* name, const char* value) {
+  const char* set = getenv(name);
+  return set != nullptr && strcmp(set, value) == 0;
+}
 
 void ShowWarningBox(const char* message, const char* caption) {
   fprintf(stderr, "warning: %s: %s\n", caption, message);
@@ -23,7 +29,9 @@ bool IsSameFile(const char* a, const char* b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-void DeleteRegularFile(const char* path) { unlink(path); }
+void DeleteRegularFile(const char* path) {
+  unlink(path);
+}
 
 namespace {
 

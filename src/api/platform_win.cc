@@ -11,6 +11,14 @@
 
 #include "api/platform.h"
 
+bool EnvironmentEquals(const char* name, const char* value) {
+  // Hosts set variables with SetEnvironmentVariable (directly or through
+  // their own C library), which the C library linked here does not see.
+  char set[64];
+  DWORD length = GetEnvironmentVariableA(name, set, sizeof set);
+  return length > 0 && length < sizeof set && strcmp(set, value) == 0;
+}
+
 void ShowWarningBox(const char* message, const char* caption) {
   MessageBoxA(nullptr, message, caption, MB_OK | MB_ICONWARNING);
 }

@@ -64,8 +64,8 @@ TEST_P(RunTest, SuccessLeavesTheErrorBufferAlone) {
   bool q7 = GetParam() == &ConvertQ7;
   auto convert = q7 ? Talvex2Q7ConvertFile : Talvex2VornConvertFile;
   testing::internal::CaptureStdout();
-  int result = convert((dir_ / "job.xml").c_str(), (dir_ / "job.out").c_str(), 0, error,
-                       sizeof error);
+  int result =
+      convert((dir_ / "job.xml").c_str(), (dir_ / "job.out").c_str(), 0, error, sizeof error);
   std::string console = testing::internal::GetCapturedStdout();
   EXPECT_EQ(result, 0);
   EXPECT_EQ(console, "");
@@ -100,6 +100,24 @@ TEST_P(RunTest, ErrorBufferIsAlwaysTerminatedAndPadded) {
   EXPECT_EQ(console, "\nPluvex: " + message + "\n\n\nPluvex: " + message + "\n\n");
 }
 
+TEST_P(RunTest, ConsoleSwitchTurnsOnlyTheConsoleLineOff) {
+  std::string missing = dir_ / "none.xml";
+  std::string message = "XML parsing error: cannot open the file " + missing;
+  // Read at each call: only exactly "0" turns the line off.
+  for (const char* value : std::initializer_list<const char*>{"0", "1", "", "00", " 0", nullptr}) {
+    if (value != nullptr) {
+      setenv("TALVEX2Q7CONV_CONSOLE", value, 1);
+    } else {
+      unsetenv("TALVEX2Q7CONV_CONSOLE");
+    }
+    bool off = value != nullptr && std::string(value) == "0";
+    ConversionResult run = Convert(missing, dir_ / "o");
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.error, message);
+    EXPECT_EQ(run.console, off ? "" : "\nPluvex: " + message + "\n\n") << (value ? value : "unset");
+  }
+}
+
 TEST_P(RunTest, MessageBoxOnLinuxIsAWarningOnStandardError) {
   std::string missing = dir_ / "none.xml";
   bool q7 = GetParam() == &ConvertQ7;
@@ -109,8 +127,10 @@ TEST_P(RunTest, MessageBoxOnLinuxIsAWarningOnStandardError) {
   EXPECT_EQ(convert(missing.c_str(), (dir_ / "o").c_str(), 1, nullptr, 0), 1);
   testing::internal::GetCapturedStdout();
   std::string warning = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(warning, "warning: Talvex to Q7 conversion error: XML parsing error: cannot open "
-                     "the file " + missing + "\n");
+  EXPECT_EQ(warning,
+            "warning: Talvex to Q7 conversion error: XML parsing error: cannot open "
+            "the file " +
+                missing + "\n");
 }
 
 TEST_P(RunTest, OutputThatCannotBeWritten) {
@@ -140,8 +160,8 @@ TEST_P(RunTest, OutputNamingTheInputChangesNothing) {
   WriteFile(input, kMinimalJob);
   ASSERT_EQ(symlink(input.c_str(), (dir_ / "link.xml").c_str()), 0);
   ASSERT_EQ(link(input.c_str(), (dir_ / "hard.xml").c_str()), 0);
-  for (const std::string& output : {input, dir_ / "link.xml", dir_ / "hard.xml",
-                                    dir_.path() + "/./job.xml"}) {
+  for (const std::string& output :
+       {input, dir_ / "link.xml", dir_ / "hard.xml", dir_.path() + "/./job.xml"}) {
     ConversionResult run = Convert(input, output);
     EXPECT_EQ(run.result, 1) << output;
     EXPECT_EQ(run.error, "cannot write the file " + output + ": it is the input file");
