@@ -10,7 +10,6 @@ explains every line.
 """
 
 import re
-from pathlib import Path
 
 import pytest
 
