@@ -12,9 +12,14 @@ cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
 need_packages cmake g++ make python3 python3-venv python3-setuptools python3-pytest python3-pip
 
+# The build of scripts/test.sh when there is one; otherwise a folder of our
+# own without the tests (configuring build/ without them would leave
+# scripts/test.sh with a cached TALVEX_BUILD_TESTS=OFF).
 build=${BUILD_DIR:-build}
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEX_WERROR=ON >/dev/null
+  build=build-python
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEX_WERROR=ON \
+    -DTALVEX_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target Talvex2Q7Conv talvexconv >/dev/null
 library=$(cd "$build" && pwd)/libTalvex2Q7Conv.so.1
