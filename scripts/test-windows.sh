@@ -210,12 +210,13 @@ for arch in $archs; do
     -DTalvex2Q7Conv_DIR="$prefix/lib/cmake/Talvex2Q7Conv" >/dev/null
   cmake --build "$consumer_build" -j"$jobs" >/dev/null
   cp "$consumer_build/consumer.exe" "$bin/consumer-cmake.exe"
+  wine=$(wine_of "$arch")
+  wineprefix=$root/$(build_of "$arch")/wineprefix
   for program in consumer consumer-cmake; do
     for format in q7 vorn; do
       rm -f "$corpus/out/package.$format"
-      (cd "$corpus" && WINEPREFIX=$root/$(build_of "$arch")/wineprefix WINEDEBUG=-all \
-        WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY= "$(wine_of "$arch")" "$bin/$program.exe" \
-        "$format" "inputs/$example.xml" "out/package.$format")
+      (cd "$corpus" && WINEPREFIX=$wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+        DISPLAY= "$wine" "$bin/$program.exe" "$format" "inputs/$example.xml" "out/package.$format")
       cmp "$corpus/out/package.$format" "$corpus/linux/$example.$format.out"
     done
   done
