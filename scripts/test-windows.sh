@@ -189,7 +189,7 @@ for file in "${expected_files[@]}"; do
     exit 1
   fi
 done
-unpacked=$corpus/package-check
+unpacked=$(dirname "$zip")/check
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$root/$zip")
