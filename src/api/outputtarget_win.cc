@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <vector>
 
 #include "api/outputtarget.h"
@@ -27,18 +28,28 @@ bool MarkForDeletion(HANDLE file, bool mark) {
   return SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
-// Renames the open file to `name` in its own folder, replacing what is there.
-bool RenameByHandle(HANDLE file, const Str& name) {
+// Renames the open file to `path`, replacing what is there. The new name
+// is given in full: a bare name would be taken relative to the current
+// folder by some implementations, not to the file's own folder.
+bool RenameByHandle(HANDLE file, const Str& path) {
   UINT code_page = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
-  int length = MultiByteToWideChar(code_page, 0, name.GetChars(), name.GetLength(), nullptr, 0);
+  int length = MultiByteToWideChar(code_page, 0, path.GetChars(), -1, nullptr, 0);
   if (length <= 0) return false;
-  size_t size = sizeof(FILE_RENAME_INFO) + static_cast<size_t>(length) * sizeof(WCHAR);
+  std::vector<WCHAR> wide(static_cast<size_t>(length));
+  MultiByteToWideChar(code_page, 0, path.GetChars(), -1, wide.data(), length);
+  DWORD full_length = GetFullPathNameW(wide.data(), 0, nullptr, nullptr);
+  if (full_length == 0) return false;
+  std::vector<WCHAR> full(full_length);
+  full_length = GetFullPathNameW(wide.data(), full_length, full.data(), nullptr);
+  if (full_length == 0 || full_length >= full.size()) return false;
+
+  size_t size = sizeof(FILE_RENAME_INFO) + full_length * sizeof(WCHAR);
   std::vector<char> block(size, 0);
   FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
   info->ReplaceIfExists = TRUE;
   info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(length) * sizeof(WCHAR);
-  MultiByteToWideChar(code_page, 0, name.GetChars(), name.GetLength(), info->FileName, length);
+  info->FileNameLength = full_length * sizeof(WCHAR);
+  memcpy(info->FileName, full.data(), full_length * sizeof(WCHAR));
   return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(size)) != 0;
 }
 
@@ -116,7 +127,7 @@ bool OutputTarget::Commit() {
         CloseHandle(file);  // still marked: the file goes away
         break;
       }
-      if (RenameByHandle(file, name_)) {
+      if (RenameByHandle(file, folder_path_ + name_)) {
         ok = CloseHandle(file) != 0;
         break;
       }

@@ -241,6 +241,7 @@ TEST_F(DataSafetyTest, KilledWhileWritingLeavesNothingButTheOutput) {
   ASSERT_GT(expected.size(), 20u << 20);
 
   const int kPoints = 10;
+  int left_nothing = 0;
   for (int point = 0; point < kPoints; ++point) {
     WriteFile(output, "an earlier output");
     child = start_child();
@@ -252,8 +253,12 @@ TEST_F(DataSafetyTest, KilledWhileWritingLeavesNothingButTheOutput) {
     std::vector<std::string> left = ReadDirectory(dir_.path());
     EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"job.q7"})
         << "point " << point << ": " << left.size() << " names, the first " << left[0];
-    if (!left.empty()) EXPECT_TRUE(ReadFile(output) == expected) << "point " << point;
+    if (!left.empty()) {
+      EXPECT_TRUE(ReadFile(output) == expected) << "point " << point;
+    }
+    if (left.empty()) ++left_nothing;
   }
+  EXPECT_GT(left_nothing, 0) << "no run was killed before its output was in place";
 }
 
 }  // namespace
