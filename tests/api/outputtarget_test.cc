@@ -6,6 +6,7 @@
 // has gone can end the host process.
 #include "api/outputtarget.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -27,6 +29,28 @@
 #include "support/jobtext.h"
 #include "support/testfiles.h"
 #include "talvex2q7conv.h"
+
+// File systems without unnamed files (O_TMPFILE) are simulated: while this
+// is set, openat refuses O_TMPFILE as such a file system does. Every other
+// call goes to the C library's openat.
+static bool refuse_unnamed_files = false;
+
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  if (refuse_unnamed_files && (flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  using OpenAt = int (*)(int, const char*, int, ...);
+  static OpenAt real = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, "openat"));
+  return real(folder, path, flags, mode);
+}
 
 namespace {
 
@@ -379,6 +403,54 @@ TEST_F(OutputPathTest, PipeReaderThatLeavesEarly) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(FileType(fifo), S_IFIFO);
+}
+
+// The output's name is taken again while the new file is written (the run
+// deleted the old file first): the new file replaces it whole.
+TEST(OutputTargetTest, NameTakenWhileWritingIsReplaced) {
+  ScratchDir dir;
+  std::string path = dir / "out";
+  OutputTarget target;
+  ASSERT_TRUE(target.Open(path.c_str()));
+  ASSERT_TRUE(target.Write("new", 3));
+  WriteFile(path, "written meanwhile by someone else");
+  ASSERT_TRUE(target.Commit());
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(ReadDirectory(dir.path()), std::vector<std::string>{"out"});
+}
+
+// Where the file system has no unnamed files, a named temporary file of a
+// short random name is made beside the output, with the umask's
+// permissions, and renamed into place or removed.
+TEST(OutputTargetTest, NamedTemporaryWhereUnnamedFilesAreRefused) {
+  ScratchDir dir;
+  std::string path = dir / "out";
+  mode_t old_umask = umask(027);
+  refuse_unnamed_files = true;
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "discarded");
+    WriteFile(path, "earlier");
+    OutputTarget target;
+    ASSERT_TRUE(target.Open(path.c_str()));
+    std::vector<std::string> names = ReadDirectory(dir.path());
+    ASSERT_EQ(names.size(), 2u);
+    const std::string& temp = names[0];  // ".tvx-" sorts before "out"
+    EXPECT_EQ(temp.size(), 21u) << temp;
+    EXPECT_EQ(temp.rfind(".tvx-", 0), 0u) << temp;
+    struct stat info;
+    ASSERT_EQ(lstat((dir / temp).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    ASSERT_TRUE(target.Write("new", 3));
+    if (commit) {
+      ASSERT_TRUE(target.Commit());
+    } else {
+      target.Discard();
+    }
+    EXPECT_EQ(ReadDirectory(dir.path()), std::vector<std::string>{"out"});
+    EXPECT_EQ(ReadFile(path), commit ? "new" : "earlier");
+  }
+  refuse_unnamed_files = false;
+  umask(old_umask);
 }
 
 }  // namespace
