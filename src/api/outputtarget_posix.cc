@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "api/outputtarget.h"
 #include "api/platform.h"
@@ -34,7 +35,8 @@ void CloseKeepingErrno(intptr_t fd) {
 // Follows the symbolic links that `path` ends in (a chain of them, as the
 // system would) to what they finally name: `target`, with its `info` when
 // it `exists`. A link may name a file that does not exist yet. False when
-// the path cannot be looked at (a loop, a component that is no folder).
+// the path cannot be looked at (a loop, a component that is no folder) or
+// leads through a link of the system's own under /proc (EXDEV).
 bool FollowLinks(const char* path, Str* target, struct stat* info, bool* exists) {
   Str current(path);
   for (int hops = 0; hops < 40; ++hops) {
@@ -48,6 +50,12 @@ bool FollowLinks(const char* path, Str* target, struct stat* info, bool* exists)
       *exists = true;
       *target = current;
       return true;
+    }
+    // The links under /proc stand for open files; their text only names
+    // what the file was called.
+    if (strncmp(current.GetChars(), "/proc/", 6) == 0) {
+      errno = EXDEV;
+      return false;
     }
     char link[PATH_MAX];
     ssize_t length = readlink(current.GetChars(), link, sizeof link);
@@ -66,43 +74,69 @@ bool FollowLinks(const char* path, Str* target, struct stat* info, bool* exists)
   return false;
 }
 
+enum class PathKind {
+  kNew,        // nothing there yet: a file is created at the target
+  kRegular,    // a regular file, found by name: the target is replaced
+  kWriteInto,  // a device, pipe or socket, or a file reached only through
+               // a link of the system's own (/dev/stdout, /proc/self/fd/N)
+  kDirectory,
+  kBroken,  // cannot be looked at (a link loop, a file used as a folder)
+};
+
+// What `path` names, and for kNew and kRegular the path of the file to
+// create or replace. The system's own view (stat) decides what is there;
+// following the links by name must lead to the same file, and not through
+// the links under /proc that stand for open files (a file reached that way
+// is written into, so that its other users keep seeing it).
+PathKind LookAtOutput(const char* path, Str* target) {
+  struct stat seen, info;
+  bool exists = false;
+  if (stat(path, &seen) == 0) {
+    if (S_ISDIR(seen.st_mode)) return PathKind::kDirectory;
+    if (!S_ISREG(seen.st_mode)) return PathKind::kWriteInto;
+    if (FollowLinks(path, target, &info, &exists) && exists && info.st_dev == seen.st_dev &&
+        info.st_ino == seen.st_ino) {
+      return PathKind::kRegular;
+    }
+    return PathKind::kWriteInto;
+  }
+  if (errno != ENOENT || !FollowLinks(path, target, &info, &exists) || exists) {
+    return PathKind::kBroken;
+  }
+  return PathKind::kNew;
+}
+
 }  // namespace
 
 void DeleteRegularFile(const char* path) {
   Str target;
-  struct stat info;
-  bool exists = false;
-  if (FollowLinks(path, &target, &info, &exists) && exists && S_ISREG(info.st_mode)) {
-    unlink(target.GetChars());
-  }
+  if (LookAtOutput(path, &target) == PathKind::kRegular) unlink(target.GetChars());
 }
 
 void ReleaseOutputReaders(const char* path) {
-  Str target;
   struct stat info;
-  bool exists = false;
-  if (!FollowLinks(path, &target, &info, &exists) || !exists || !S_ISFIFO(info.st_mode)) return;
+  if (stat(path, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
   // Opened without waiting: fails when no one reads, and otherwise the
   // close ends the reader's input.
-  int fd = open(target.GetChars(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) close(fd);
 }
 
 bool OutputTarget::Open(const char* path) {
   Discard();
   Str target;
-  struct stat info;
-  bool exists = false;
-  if (!FollowLinks(path, &target, &info, &exists)) return false;
-  if (exists && S_ISDIR(info.st_mode)) return false;
+  PathKind kind = LookAtOutput(path, &target);
+  if (kind == PathKind::kDirectory || kind == PathKind::kBroken) return false;
 
-  if (exists && !S_ISREG(info.st_mode)) {
-    // A device, pipe or socket is written into, never replaced. (Opening a
-    // pipe waits for its reader, as a shell redirection does.)
-    int fd = open(target.GetChars(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (kind == PathKind::kWriteInto) {
+    // Written into as a shell redirection would (opening a pipe waits for
+    // its reader), never replaced.
+    int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    if (fstat(fd, &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
-      // Swapped for something else since it was looked at.
+    struct stat info;
+    // A regular file behind /dev/stdout is emptied first, as ">" does.
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+        (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)) {
       CloseKeepingErrno(fd);
       return false;
     }

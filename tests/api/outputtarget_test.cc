@@ -261,6 +261,43 @@ TEST_F(OutputPathTest, PipeWithAReader) {
   }
 }
 
+// The system's links to open files (/dev/stdout is /proc/self/fd/1) lead
+// to a file or pipe the process holds open: it is written into, as ">"
+// would (a file emptied first), and only on success; nothing is replaced.
+TEST_F(OutputPathTest, SystemLinksToOpenFiles) {
+  for (bool good : {true, false}) {
+    SCOPED_TRACE(good ? "good input" : "bad input");
+    std::string held = dir_ / "held";
+    WriteFile(held, std::string(100000, 'x'));  // longer than the output
+    int file = open(held.c_str(), O_WRONLY);
+    ASSERT_GE(file, 0);
+    struct stat before;
+    ASSERT_EQ(fstat(file, &before), 0);
+    ConversionResult run = ConvertQ7(good ? good_ : bad_, "/proc/self/fd/" + std::to_string(file));
+    EXPECT_EQ(run.result, good ? 0 : 1) << run.error;
+    struct stat after;
+    ASSERT_EQ(stat(held.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+    EXPECT_TRUE(ReadFile(held) == (good ? expected_ : std::string(100000, 'x')));
+    close(file);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    run = ConvertQ7(good ? good_ : bad_, "/proc/self/fd/" + std::to_string(fds[1]));
+    EXPECT_EQ(run.result, good ? 0 : 1) << run.error;
+    close(fds[1]);
+    std::string received;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) {
+      received.append(buffer, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    EXPECT_EQ(received, good ? expected_ : "");
+    EXPECT_EQ(ReadDirectory(dir_.path()), std::vector<std::string>{"held"});
+  }
+}
+
 // Device nodes made here (never the system's own): one that takes
 // everything, like /dev/null, and one that refuses writes, like /dev/full.
 TEST_F(OutputPathTest, DeviceNodes) {
