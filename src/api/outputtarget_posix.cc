@@ -253,10 +253,10 @@ bool OutputTarget::Commit() {
 }
 
 void OutputTarget::Discard() {
-  if (kind_ == Kind::kNone) return;
   int saved = errno;
-  close(static_cast<int>(file_));
+  if (kind_ != Kind::kNone) close(static_cast<int>(file_));
   if (kind_ == Kind::kNamed) unlinkat(static_cast<int>(folder_), temp_name_.GetChars(), 0);
+  // Open may have got as far as the folder when an allocation failed.
   if (folder_ >= 0) close(static_cast<int>(folder_));
   kind_ = Kind::kNone;
   file_ = -1;

@@ -1,7 +1,7 @@
 // The output target on Windows. The new file is created beside the output
 // under a short random name and marked for deletion at once, so that the
-// system removes it however the process ends. When it is complete the mark
-// is cleared and the file renamed by its handle over the output's name.
+// system removes it however the process ends. When it is complete it is
+// renamed by its handle over the output's name and the mark is cleared.
 // Where a file system refuses the mark or the rename by handle, the file
 // is renamed by name and deleted on failure instead.
 #ifdef _WIN32
@@ -28,29 +28,29 @@ bool MarkForDeletion(HANDLE file, bool mark) {
   return SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
-// Renames the open file to `path`, replacing what is there. The new name
-// is given in full: a bare name would be taken relative to the current
-// folder by some implementations, not to the file's own folder.
-bool RenameByHandle(HANDLE file, const Str& path) {
+// The request to rename a file to `path`, replacing what is there; empty
+// when the path cannot be given. The new name is given in full: a bare
+// name would be taken relative to the current folder by some
+// implementations, not to the file's own folder.
+std::vector<char> RenameRequest(const Str& path) {
   UINT code_page = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
   int length = MultiByteToWideChar(code_page, 0, path.GetChars(), -1, nullptr, 0);
-  if (length <= 0) return false;
+  if (length <= 0) return {};
   std::vector<WCHAR> wide(static_cast<size_t>(length));
   MultiByteToWideChar(code_page, 0, path.GetChars(), -1, wide.data(), length);
   DWORD full_length = GetFullPathNameW(wide.data(), 0, nullptr, nullptr);
-  if (full_length == 0) return false;
+  if (full_length == 0) return {};
   std::vector<WCHAR> full(full_length);
   full_length = GetFullPathNameW(wide.data(), full_length, full.data(), nullptr);
-  if (full_length == 0 || full_length >= full.size()) return false;
+  if (full_length == 0 || full_length >= full.size()) return {};
 
-  size_t size = sizeof(FILE_RENAME_INFO) + full_length * sizeof(WCHAR);
-  std::vector<char> block(size, 0);
+  std::vector<char> block(sizeof(FILE_RENAME_INFO) + full_length * sizeof(WCHAR), 0);
   FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
   info->ReplaceIfExists = TRUE;
   info->RootDirectory = nullptr;
   info->FileNameLength = full_length * sizeof(WCHAR);
   memcpy(info->FileName, full.data(), full_length * sizeof(WCHAR));
-  return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(size)) != 0;
+  return block;
 }
 
 }  // namespace
@@ -114,6 +114,8 @@ bool OutputTarget::Write(const char* data, size_t size) {
 }
 
 bool OutputTarget::Commit() {
+  if (kind_ == Kind::kNone) return false;
+  Str destination = folder_path_ + name_;  // before anything that must not be cut short
   HANDLE file = AsHandle(file_);
   bool ok = false;
   switch (kind_) {
@@ -122,21 +124,34 @@ bool OutputTarget::Commit() {
     case Kind::kDirect:
       ok = CloseHandle(file) != 0;
       break;
-    case Kind::kUnnamed:
+    case Kind::kUnnamed: {
+      std::vector<char> rename = RenameRequest(destination);
+      auto rename_by_handle = [&] {
+        return !rename.empty() && SetFileInformationByHandle(file, FileRenameInfo, rename.data(),
+                                                             static_cast<DWORD>(rename.size()));
+      };
+      // Renamed while still marked, then kept: a run killed in between
+      // leaves no file at all. Where a marked file cannot be renamed, the
+      // mark is cleared first.
+      if (rename_by_handle()) {
+        ok = MarkForDeletion(file, false);
+        ok = CloseHandle(file) != 0 && ok;  // not kept: the output goes away with the handle
+        break;
+      }
       if (!MarkForDeletion(file, false)) {
         CloseHandle(file);  // still marked: the file goes away
         break;
       }
-      if (RenameByHandle(file, folder_path_ + name_)) {
+      if (rename_by_handle()) {
         ok = CloseHandle(file) != 0;
         break;
       }
       // The file system does not rename by handle: by name, as below.
+    }
       [[fallthrough]];
     case Kind::kNamed:
-      ok = CloseHandle(file) != 0 &&
-           MoveFileExA(temp_name_.GetChars(), (folder_path_ + name_).GetChars(),
-                       MOVEFILE_REPLACE_EXISTING) != 0;
+      ok = CloseHandle(file) != 0 && MoveFileExA(temp_name_.GetChars(), destination.GetChars(),
+                                                 MOVEFILE_REPLACE_EXISTING) != 0;
       if (!ok) DeleteFileA(temp_name_.GetChars());
       break;
   }

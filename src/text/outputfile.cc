@@ -8,18 +8,12 @@ constexpr size_t kBufferSize = 1 << 20;
 
 }  // namespace
 
-OutputFile::OutputFile(const Str& path) : path_(path) {
-  buffer_ = new char[kBufferSize];
-  if (!target_.Open(path_.GetChars())) {
-    delete[] buffer_;
-    buffer_ = nullptr;
-    throw Str("cannot write the file ") + path_;
-  }
+OutputFile::OutputFile(const Str& path) : path_(path), buffer_(new char[kBufferSize]) {
+  if (!target_.Open(path_.GetChars())) throw Str("cannot write the file ") + path_;
 }
 
 OutputFile::~OutputFile() {
   target_.Discard();
-  delete[] buffer_;
 }
 
 void OutputFile::Fail() {
@@ -29,7 +23,7 @@ void OutputFile::Fail() {
 }
 
 void OutputFile::Flush() {
-  if (used_ && !target_.Write(buffer_, used_)) Fail();
+  if (used_ && !target_.Write(buffer_.get(), used_)) Fail();
   used_ = 0;
 }
 
@@ -42,7 +36,7 @@ void OutputFile::Write(const char* data, size_t size) {
       return;
     }
   }
-  memcpy(buffer_ + used_, data, size);
+  memcpy(buffer_.get() + used_, data, size);
   used_ += size;
 }
 

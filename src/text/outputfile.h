@@ -9,6 +9,7 @@
 #define TALVEX_TEXT_OUTPUTFILE_H_
 
 #include <cstddef>
+#include <memory>
 
 #include "api/outputtarget.h"
 #include "text/str.h"
@@ -31,7 +32,7 @@ class OutputFile {
 
   Str path_;
   OutputTarget target_;
-  char* buffer_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
   bool closed_ = false;  // committed or failed: no more writes
 };
