@@ -89,7 +89,7 @@ TEST(KilledHostTest, LeavesNothingButTheOutput) {
   const std::string input = input_folder + "\\big.xml";
   {
     std::ofstream out(input, std::ios::binary);
-    out << GenerateJob(150, 100);
+    out << GenerateJob(400, 100);
   }
   const std::string output = folder + "\\job.q7";
 
