@@ -47,6 +47,15 @@ extern "C" {
  *     is read with GetEnvironmentVariableA, so a value set with
  *     SetEnvironmentVariable, or with a C library's putenv, is seen).
  *     Any other value, or none, prints the line.
+ * What outputPath names decides what is replaced. A regular file (or the
+ * file a symbolic link there leads to; the link stays) is deleted before
+ * the run and replaced by a new file, with the permissions the umask gives,
+ * that appears only when it is complete: a run that ends in any way, even
+ * killed, leaves no partial output and no temporary file. A device or pipe
+ * (such as /dev/null, /dev/stdout or NUL) is never deleted or replaced: on
+ * success the output is written into it, on failure nothing is. A
+ * directory is refused. A closed standard output or pipe never raises
+ * SIGPIPE in the calling process; the write just fails.
  * Both paths are byte strings passed to the C library as they are. The
  * caller keeps ownership of every argument; the library keeps no pointer.
  *

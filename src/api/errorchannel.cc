@@ -18,6 +18,8 @@ void ReportError(int showMessageBox, const char* message, char* errorText, int e
     memset(errorText + length, 0, size - length);
   }
   if (EnvironmentEquals(kConsoleSwitch, "0")) return;
+  // A closed standard output loses the line; it must not end the host.
+  QuietWrites quiet;
   printf("\nPluvex: %s\n\n", message);
   fflush(stdout);
 }

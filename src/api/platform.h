@@ -31,9 +31,33 @@ struct HostVersion {
 // True when both paths name one existing file (also through links).
 bool IsSameFile(const char* a, const char* b);
 
-// Deletes the file at `path` when there is one; never removes a directory.
-// A failure is not reported: writing the new file reports it.
+// Deletes the regular file at `path` when there is one, or the one that a
+// symbolic link there leads to (the link stays). A directory, device, pipe
+// or socket is never removed. A failure is not reported: writing the new
+// file reports it.
 void DeleteRegularFile(const char* path);
+
+// After a failed run: a pipe at `path` (or behind a link there) is opened
+// and closed at once when someone waits to read it, so the reader gets an
+// empty input instead of waiting for ever. Nothing is written.
+void ReleaseOutputReaders(const char* path);
+
+// While it exists, writes of the calling thread to a pipe whose reader has
+// gone, or to the terminal from the background, fail (or go ahead) instead
+// of sending the signal that would end or stop the host (SIGPIPE, SIGTTOU).
+// A SIGPIPE raised meanwhile is taken back; one pending before is kept.
+class QuietWrites {
+ public:
+  QuietWrites();
+  ~QuietWrites();
+  QuietWrites(const QuietWrites&) = delete;
+  QuietWrites& operator=(const QuietWrites&) = delete;
+
+ private:
+  alignas(8) unsigned char saved_mask_[128];  // the thread's signal mask before
+  bool active_ = false;
+  bool pipe_was_pending_ = false;
+};
 
 // Fills `version`; returns false when the executable has no version data.
 bool ReadHostVersion(HostVersion* version);

@@ -3,9 +3,12 @@
 // the executable (see the public header for its form).
 #ifndef _WIN32
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,14 +26,40 @@ void ShowWarningBox(const char* message, const char* caption) {
   fflush(stderr);
 }
 
+QuietWrites::QuietWrites() {
+  static_assert(sizeof(sigset_t) <= sizeof saved_mask_, "room for a signal mask");
+  sigset_t quiet;
+  sigemptyset(&quiet);
+  sigaddset(&quiet, SIGPIPE);
+  sigaddset(&quiet, SIGTTOU);  // blocked, a background write goes ahead
+  int saved_errno = errno;
+  active_ = pthread_sigmask(SIG_BLOCK, &quiet, reinterpret_cast<sigset_t*>(saved_mask_)) == 0;
+  sigset_t pending;
+  pipe_was_pending_ = active_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  errno = saved_errno;
+}
+
+QuietWrites::~QuietWrites() {
+  if (!active_) return;
+  int saved_errno = errno;
+  sigset_t pending;
+  if (!pipe_was_pending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+    // Ours: take it back before the mask is restored, or it would arrive.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    const struct timespec no_wait = {0, 0};
+    while (sigtimedwait(&pipe, nullptr, &no_wait) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_mask_), nullptr);
+  errno = saved_errno;
+}
+
 bool IsSameFile(const char* a, const char* b) {
   struct stat first, second;
   if (stat(a, &first) != 0 || stat(b, &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-void DeleteRegularFile(const char* path) {
-  unlink(path);
 }
 
 namespace {

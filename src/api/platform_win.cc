@@ -45,8 +45,17 @@ bool IsSameFile(const char* a, const char* b) {
 }
 
 void DeleteRegularFile(const char* path) {
+  // Only a file: a device name ("NUL", "CON") or a folder stays.
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
   DeleteFileA(path);
 }
+
+void ReleaseOutputReaders(const char*) {}
+
+// Windows sends no signal for a write to a closed pipe.
+QuietWrites::QuietWrites() {}
+QuietWrites::~QuietWrites() {}
 
 bool ReadHostVersion(HostVersion* version) {
   char path[MAX_PATH];

@@ -64,6 +64,11 @@ int RunConversion(OutputFormat format, const char* inputPath, const char* output
   } catch (...) {
     message = "internal error";
   }
+  try {
+    // A reader waiting on a pipe named as the output gets an empty input.
+    if (outputPath != nullptr) ReleaseOutputReaders(outputPath);
+  } catch (...) {
+  }
   ReportError(showMessageBox, message, errorText, errorTextSize);
   return 1;
 }

@@ -1,20 +1,22 @@
 // OutputFile: writes an output file so that it either appears complete or
-// not at all. Bytes go to a temporary file beside the target through a large
-// buffer; Commit() flushes, closes and renames it over the target. Any
-// failure (the folder is missing, the disk is full, the target is a
-// directory) throws "cannot write the file <path>", and a file that was not
-// committed is removed when the OutputFile goes away.
+// not at all. Bytes go through a large buffer to an OutputTarget, which
+// keeps the new file out of sight until Commit() puts it in place (and
+// writes a device or pipe at the path directly). Any failure (the folder
+// is missing, the disk is full, the target is a directory) throws
+// "cannot write the file <path>", and nothing that was not committed is
+// left when the OutputFile goes away.
 #ifndef TALVEX_TEXT_OUTPUTFILE_H_
 #define TALVEX_TEXT_OUTPUTFILE_H_
 
 #include <cstddef>
-#include <cstdio>
+#include <memory>
 
+#include "api/outputtarget.h"
 #include "text/str.h"
 
 class OutputFile {
  public:
-  // Creates the temporary file; throws when it cannot.
+  // Prepares the target; throws when it cannot.
   explicit OutputFile(const Str& path);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -29,11 +31,10 @@ class OutputFile {
   void Flush();
 
   Str path_;
-  Str temp_path_;
-  FILE* file_ = nullptr;
-  char* buffer_ = nullptr;
+  OutputTarget target_;
+  std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
-  bool committed_ = false;
+  bool closed_ = false;  // committed or failed: no more writes
 };
 
 #endif  // TALVEX_TEXT_OUTPUTFILE_H_

@@ -155,7 +155,7 @@ TEST_F(DataSafetyTest, UnwritableFolderIsReported) {
 }
 
 // A run killed at any moment leaves the earlier output, no output or the
-// complete new one; only a temporary file beside it may be left over.
+// complete new one, and nothing else.
 TEST_F(DataSafetyTest, KilledRunNeverLeavesAHalfWrittenOutput) {
   const Format& format = kFormats[0];
   std::string expected = ReferenceOutput(format.convert, input_);
@@ -187,13 +187,78 @@ TEST_F(DataSafetyTest, KilledRunNeverLeavesAHalfWrittenOutput) {
       if (left == expected) ++complete;
     }
     for (const std::string& name : ReadDirectory(dir_.path())) {
-      if (name == "job.out") continue;
-      EXPECT_EQ(name.rfind("job.out.", 0), 0u) << name;
-      EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
-      remove((dir_ / name).c_str());
+      EXPECT_EQ(name, "job.out") << "left behind";
+      if (name != "job.out") remove((dir_ / name).c_str());
     }
   }
   EXPECT_GT(complete, 0) << "no run was let finish";
+}
+
+// True once child process `pid` has a file in `folder` open (the new
+// output being written); false when it ended first (its `status` is then
+// collected).
+bool WaitUntilWriting(pid_t pid, const std::string& folder, int* status) {
+  std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (;;) {
+    if (waitpid(pid, status, WNOHANG) == pid) return false;
+    for (const std::string& fd : ReadDirectory(fds)) {
+      char target[4096];
+      ssize_t length = readlink((fds + "/" + fd).c_str(), target, sizeof target);
+      if (length > 0 &&
+          std::string(target, static_cast<size_t>(length)).rfind(folder + "/", 0) == 0) {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+// A run of a large job (about 100 MB) killed at many points while it
+// writes its output: afterwards the folder holds nothing or the complete
+// output, never a temporary file or a partial output.
+TEST_F(DataSafetyTest, KilledWhileWritingLeavesNothingButTheOutput) {
+  std::string big_input = input_dir_ / "big.xml";
+  WriteFile(big_input, GenerateJob(700, 100));
+  std::string output = dir_ / "job.q7";
+  auto start_child = [&] {
+    fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+      freopen("/dev/null", "w", stdout);
+      _exit(Talvex2Q7ConvertFile(big_input.c_str(), output.c_str(), 0, nullptr, 0));
+    }
+    return child;
+  };
+  // A whole run first: the output to expect and how long writing takes.
+  pid_t child = start_child();
+  int status;
+  ASSERT_TRUE(WaitUntilWriting(child, dir_.path(), &status));
+  auto writing = std::chrono::steady_clock::now();
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  auto write_time = std::chrono::steady_clock::now() - writing;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string expected = ReadFile(output);
+  ASSERT_GT(expected.size(), 20u << 20);
+
+  const int kPoints = 10;
+  int left_nothing = 0;
+  for (int point = 0; point < kPoints; ++point) {
+    WriteFile(output, "an earlier output");
+    child = start_child();
+    if (WaitUntilWriting(child, dir_.path(), &status)) {
+      std::this_thread::sleep_for(write_time * point / (kPoints - 2));
+      kill(child, SIGKILL);
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    std::vector<std::string> left = ReadDirectory(dir_.path());
+    EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"job.q7"})
+        << "point " << point << ": " << left.size() << " names, the first " << left[0];
+    if (!left.empty()) {
+      EXPECT_TRUE(ReadFile(output) == expected) << "point " << point;
+    }
+    if (left.empty()) ++left_nothing;
+  }
+  EXPECT_GT(left_nothing, 0) << "no run was killed before its output was in place";
 }
 
 }  // namespace
