@@ -60,8 +60,8 @@ example=$(find examples -name '*.xml' | LC_ALL=C sort | head -n 1)
 
 # The installed tool finds the installed library by itself.
 "$prefix/bin/talvexconv" --version
-"$prefix/bin/talvexconv" q7 "$example" "$work/talvexconv.q7" >/dev/null
-"$prefix/bin/talvexconv" vorn "$example" "$work/talvexconv.vorn" >/dev/null
+"$prefix/bin/talvexconv" q7 "$example" -o "$work/talvexconv.q7" >/dev/null
+"$prefix/bin/talvexconv" vorn "$example" -o "$work/talvexconv.vorn" >/dev/null
 
 # Through the CMake package.
 cmake -S tests/install -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null

@@ -97,8 +97,9 @@ std::vector<std::string> PlanOutputs(const Arguments& arguments,
     if (facts.error == 0) {
       auto same = input_files.find(Identity(facts.device, facts.inode));
       if (same != input_files.end()) {
+        std::string itself = job.input == "-" ? "the file on standard input" : "the input itself";
         refusals.push_back(same->second == i
-                               ? "refusing to write " + job.output + ": it is the input itself"
+                               ? "refusing to write " + job.output + ": it is " + itself
                                : "refusing to write " + job.output + ", the output of " +
                                      Show(job.input) + ": it is the input " +
                                      Show(inputs[same->second]));
