@@ -224,6 +224,17 @@ TEST_F(TalvexconvTest, HelpVersionAndTheirPlaces) {
     EXPECT_NE(run.out.find("--files-from FILE"), std::string::npos);
     EXPECT_EQ(run.err, "");
   }
+  // The manual page documents every option of the help.
+  std::string help = Tool({"--help"}).out;
+  std::string manual = ReadFile(SourcePath("tools/talvexconv.1"));
+  for (std::string option : {"--output", "--output-dir", "--no-clobber", "--jobs", "--files-from",
+                             "--quiet", "--verbose", "--help", "--version"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+    std::string roff;
+    for (char c : option) roff += c == '-' ? "\\-" : std::string(1, c);
+    EXPECT_NE(manual.find(roff), std::string::npos) << option;
+  }
+
   ToolRun version = Tool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("talvexconv ", 0), 0u);
