@@ -330,7 +330,7 @@ TEST_F(TalvexconvTest, StandardInputAndOutput) {
   EXPECT_EQ(ReadDirectory(Path("tmp")), std::vector<std::string>{});  // no temporary left
 }
 
-TEST_F(TalvexconvTest, ParallelRunsReportLikeSequentialOnes) {
+TEST_F(TalvexconvTest, ThreadedRunsReportLikeSequentialOnes) {
   const char* const bad[] = {"not xml", "<?xml version=\"1.0\"?>\n<Other/>\n",
                              "<?xml version=\"1.0\"?>\n<JOBFile><FieldBook>"};
   std::vector<std::string> args = {"vorn", "-v", "-d"};

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(WorkerPoolTest, FinishedInOrderWhateverOrderTheyEnd) {
+TEST(WorkerPoolTest, ThreadsFinishInOrderWhateverOrderTheyEnd) {
   for (unsigned threads : {1u, 3u, 8u}) {
     const size_t count = 20;
     std::vector<size_t> order;
@@ -29,7 +29,7 @@ TEST(WorkerPoolTest, FinishedInOrderWhateverOrderTheyEnd) {
   }
 }
 
-TEST(WorkerPoolTest, StopStartsNoFurtherTaskButFinishesThoseUnderWay) {
+TEST(WorkerPoolTest, StopStartsNoFurtherThreadTaskButFinishesThoseUnderWay) {
   std::atomic<size_t> started{0};
   std::atomic<bool> stop{false};
   std::vector<size_t> order;
