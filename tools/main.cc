@@ -232,9 +232,6 @@ int main(int argc, char** argv) {
   bool list_on_standard_input = false;
   for (const std::string& list : arguments.files_from) {
     if (list == "-") {
-      for (const std::string& input : arguments.inputs) {
-        if (input == "-") return Refuse("standard input cannot be both a list and an input");
-      }
       // Read once; a second '-' has nothing left to give.
       if (list_on_standard_input) continue;
       list_on_standard_input = true;
@@ -242,6 +239,12 @@ int main(int argc, char** argv) {
     std::string reason = ReadFileList(list, &inputs);
     if (!reason.empty()) {
       return Refuse("--files-from " + (list == "-" ? "standard input" : list) + ": " + reason);
+    }
+  }
+
+  if (list_on_standard_input) {
+    for (const std::string& input : inputs) {
+      if (input == "-") return Refuse("standard input cannot be both a list and an input");
     }
   }
 

@@ -327,6 +327,11 @@ TEST_F(TalvexconvTest, StandardInputAndOutput) {
   EXPECT_EQ(listed.status, 1);
   EXPECT_EQ(listed.out, "job.xml -> out/job.q7\n");
   EXPECT_EQ(listed.err, "talvexconv: bad.xml: XML parsing error: bad.xml is not an XML file\n");
+  Write("dash-list", "job.xml\n-\n");
+  ToolRun twice = Tool({"q7", "--files-from=-"}, Path("dash-list"));
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.err.rfind("talvexconv: standard input cannot be both a list and an input\n", 0),
+            0u);
   EXPECT_EQ(ReadDirectory(Path("tmp")), std::vector<std::string>{});  // no temporary left
 }
 
