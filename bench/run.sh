@@ -34,8 +34,8 @@ for size in $sizes; do
     for tool in pugixml q7 vorn; do
       case $tool in
         pugixml) cmd=("$work/pugixml_parse" "$input") ;;
-        q7) cmd=("$conv" q7 "$input" "$work/out.q7") ;;
-        vorn) cmd=("$conv" vorn "$input" "$work/out.vorn") ;;
+        q7) cmd=("$conv" q7 -q "$input" -o "$work/out.q7") ;;
+        vorn) cmd=("$conv" vorn -q "$input" -o "$work/out.vorn") ;;
       esac
       if ! result=$("$work/measure" "${cmd[@]}" 2>/dev/null | tail -n 1); then
         echo "bench: $tool failed on $input" >&2

@@ -1,4 +1,5 @@
-# Install rules: the library, its header, talvexconv, a CMake config package
+# Install rules: the library, its header, talvexconv and its manual page
+# (not on Windows), a CMake config package
 # (find_package(Talvex2Q7Conv) gives the target Talvex2Q7Conv::Talvex2Q7Conv)
 # and a pkg-config file (talvex2q7conv). On Windows also the import
 # library's module definition.
@@ -34,6 +35,9 @@ install(TARGETS Talvex2Q7Conv EXPORT Talvex2Q7ConvTargets
   LIBRARY DESTINATION ${TALVEX_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${TALVEX_INSTALL_LIBDIR})
 install(TARGETS talvexconv RUNTIME DESTINATION ${TALVEX_INSTALL_BINDIR})
+if(NOT WIN32)
+  install(FILES tools/talvexconv.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES include/talvex2q7conv.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(WIN32)
   install(FILES ${TALVEX_IMPORT_DEF} DESTINATION ${TALVEX_INSTALL_LIBDIR}

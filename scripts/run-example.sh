@@ -11,7 +11,7 @@ cmake --build "$build" -j"$(nproc)" --target talvexconv >/dev/null
 out=out
 mkdir -p "$out"
 for format in q7 vorn; do
-  "$build/talvexconv" "$format" -o "$out" examples/job.xml
+  "$build/talvexconv" "$format" -d "$out" examples/job.xml
 done
 
 for file in "$out/job.q7" "$out/job.vorn"; do

@@ -46,7 +46,7 @@ for format in q7 vorn; do
   (
     ulimit -v $((memory_mb * 1024))
     exec timeout "$limit_s" /usr/bin/time -f "%e %M" -o "$work/time" \
-      "$build/talvexconv" "$format" "$input" "$output"
+      "$build/talvexconv" "$format" -q "$input" -o "$output"
   ) >"$work/console" 2>&1 || status=$?
   case $status in
     0)

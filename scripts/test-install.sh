@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The installed Linux package: `cmake --install` into a temporary prefix
 # must give the library with its SONAME and version links, the header,
-# talvexconv, the CMake package and the pkg-config file. The prefix is then
-# moved elsewhere (both packages find their files relative to themselves),
-# and a small C program is built against it twice, through
+# talvexconv with its manual page, the CMake package and the pkg-config
+# file. The prefix is then moved elsewhere (both packages find their files
+# relative to themselves), and a small C program is built against it twice, through
 # find_package(Talvex2Q7Conv) and through pkg-config, and run; the header
 # must compile as C++ too. Installs what it needs through apt-get when run
 # as root; otherwise names what is missing and stops.
@@ -31,7 +31,9 @@ cmake --install "$build" --prefix "$work/staging" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 major=${version%%.*}
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
-for file in include/talvex2q7conv.h bin/talvexconv \
+mandir=$(sed -n 's/^CMAKE_INSTALL_MANDIR:PATH=//p' "$build/CMakeCache.txt")
+mandir=${mandir:-share/man}  # GNUInstallDirs' default, when the cache leaves it empty
+for file in include/talvex2q7conv.h bin/talvexconv "$mandir/man1/talvexconv.1" \
   "$libdir/libTalvex2Q7Conv.so.$version" "$libdir/libTalvex2Q7Conv.so.$major" \
   "$libdir/libTalvex2Q7Conv.so" \
   "$libdir/cmake/Talvex2Q7Conv/Talvex2Q7ConvConfig.cmake" \
@@ -58,10 +60,17 @@ mv "$work/staging" "$prefix"
 example=$(find examples -name '*.xml' | LC_ALL=C sort | head -n 1)
 [ -n "$example" ] || fail "no example job under examples/"
 
-# The installed tool finds the installed library by itself.
+# The installed tool finds the installed library by itself, and man finds
+# its page through the prefix's MANPATH.
 "$prefix/bin/talvexconv" --version
-"$prefix/bin/talvexconv" q7 "$example" "$work/talvexconv.q7" >/dev/null
-"$prefix/bin/talvexconv" vorn "$example" "$work/talvexconv.vorn" >/dev/null
+if command -v man >/dev/null; then
+  MANPATH=$prefix/$mandir man -w talvexconv | grep -q "^$prefix/$mandir/man1/talvexconv.1" ||
+    fail "man does not find talvexconv(1) under $prefix/$mandir"
+  MANPATH=$prefix/$mandir MANWIDTH=80 man talvexconv 2>/dev/null | grep -q -- "--files-from" ||
+    fail "man talvexconv does not show the page"
+fi
+"$prefix/bin/talvexconv" q7 "$example" -o "$work/talvexconv.q7" >/dev/null
+"$prefix/bin/talvexconv" vorn "$example" -o "$work/talvexconv.vorn" >/dev/null
 
 # Through the CMake package.
 cmake -S tests/install -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null

@@ -42,8 +42,8 @@ TEST(Q7GoldenTest, ConvertsByteForByte) {
 TEST(Q7GoldenTest, CommandLine) {
   ScratchDir dir;
   std::string output = dir / "job.q7";
-  std::string command = std::string(TALVEX_CLI) + " q7 '" + SourcePath("examples/job.xml") + "' '" +
-                        output + "' > /dev/null";
+  std::string command = std::string(TALVEX_CLI) + " q7 '" + SourcePath("examples/job.xml") +
+                        "' -o '" + output + "' > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFile(output), ReadFile(SourcePath("tests/q7/golden/job.q7")));
 }
