@@ -59,19 +59,21 @@ int Precision(const char (&code)[CQ7Line::kCodeSize], const char (&unit)[CQ7Line
   return 4;
 }
 
-// Writes a field of N bytes as "%-*.*s" with width and precision W would.
+// A text byte as the line shows it: CR and LF (which a character reference
+// can put into any text) are written as blanks, so no text can end a record
+// early or add one of its own, and the line keeps its columns.
+inline char LineByte(char c) {
+  return c == '\r' || c == '\n' ? ' ' : c;
+}
+
+// Writes a field of N bytes as "%-*.*s" with width and precision W would,
+// each CR and LF as a blank.
 template <size_t W, size_t N>
 char* PutText(char* out, const char (&field)[N]) {
   static_assert(W < N, "a field shows at most one byte less than it holds");
-  if constexpr (W <= 8) {
-    size_t i = 0;
-    for (; i < W && field[i] != '\0'; ++i) out[i] = field[i];
-    for (; i < W; ++i) out[i] = ' ';
-  } else {
-    size_t n = strnlen(field, W);
-    memcpy(out, field, n);
-    memset(out + n, ' ', W - n);
-  }
+  size_t i = 0;
+  for (; i < W && field[i] != '\0'; ++i) out[i] = LineByte(field[i]);
+  for (; i < W; ++i) out[i] = ' ';
   return out + W;
 }
 

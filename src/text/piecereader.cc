@@ -88,6 +88,7 @@ bool PieceReader::Finish() {
   data_ = nullptr;
   length_ = 0;
   run_ = 0;
+  continued_ = false;
   return false;
 }
 
@@ -119,6 +120,7 @@ bool PieceReader::TakeRun() {
   start_ += length;
   count_ += static_cast<int32_t>(lines);
   run_ = static_cast<int32_t>(lines);
+  continued_ = false;
   return true;
 }
 
@@ -129,6 +131,7 @@ bool PieceReader::Cut() {
   size_t scan = available < kMaxRawPiece ? available : kMaxRawPiece;
   size_t length = available < static_cast<size_t>(kMaxPieceLength) ? available : kMaxPieceLength;
   size_t consumed = length;
+  bool line_end = false;
   // The line ends the piece if it fits: its LF counts as one byte, and a CR
   // right before the LF is dropped (CR LF reads as LF).
   if (const void* lf = memchr(piece, '\n', scan)) {
@@ -137,6 +140,7 @@ bool PieceReader::Cut() {
     if (at + 1 - (crlf ? 1 : 0) <= static_cast<size_t>(kMaxPieceLength)) {
       consumed = at + 1;
       length = at + 1;
+      line_end = true;
       if (crlf) {
         piece[at - 1] = '\n';
         --length;
@@ -149,6 +153,9 @@ bool PieceReader::Cut() {
     const void* nul = memchr(piece + consumed, '\0', available - consumed);
     nul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get()) : end_;
   }
+  // Without its LF the line goes on in the next piece, if there is one
+  // (unless at the end of the file, Fill left more than a piece unread).
+  continued_ = !line_end && start_ + consumed < end_;
   start_ += consumed;
   data_ = piece;
   length_ = static_cast<int32_t>(length);

@@ -65,9 +65,13 @@ TEST(XmlTokenizerTest, TokenStreams) {
       // One blank token for a run of blank bytes and piece ends, with the
       // line where the run starts.
       {{"a \n", "\t\r b\n"}, "I(a)@1 _@1 I(b)@2 _@2 EOF@2"},
-      {{"a", "", "\n", "b"}, "I(a)@1 _@1 I(b)@4 _@4 EOF@4"},
-      // A piece end separates even without a blank byte.
-      {{"ab", "cd"}, "I(ab)@1 _@1 I(cd)@2 _@2 EOF@2"},
+      {{"a", "", "\n", "b"}, "I(a)@1 _@3 I(b)@4 _@4 EOF@4"},
+      // A line end separates even without a blank byte; a piece cut from a
+      // longer line (no LF, not the last) does not: a token's line is the
+      // piece where it begins.
+      {{"ab\n", "cd"}, "I(ab)@1 _@1 I(cd)@2 _@2 EOF@2"},
+      {{"ab", "cd"}, "I(abcd)@1 _@2 EOF@2"},
+      {{"<a", "b c", "d&l", "t;=", "\""}, "<@1 I(ab)@1 _@2 I(cd)@2 L(<)@3 =@4 \"@5 _@5 EOF@5"},
       {{" ", "", "x"}, "_@1 I(x)@3 _@3 EOF@3"},
       {{"12.5 -0.25 a:b+c,d_e"},
        "I(12.5)@1 _@1 I(-0.25)@1 _@1 I(a)@1 L(:)@1 I(b)@1 L(+)@1 I(c)@1 L(,)@1 I(d_e)@1 _@1 EOF@1"},
@@ -153,7 +157,9 @@ TEST(XmlTokenizerTest, ReadTextCollectsTokenTexts) {
   } cases[] = {
       {{"ab &amp;\t c", " d<x"}, XmlTokenType::Open, false, "ab & c d", 2},
       {{"ab &amp;\t c", " d<x"}, XmlTokenType::Open, true, " & c d", 2},
-      {{"a=\"/>?!&#0;b\"", "<"}, XmlTokenType::Open, false, "a=\"/>?!b\" ", 2},
+      {{"a=\"/>?!&#0;b\"", "<"}, XmlTokenType::Open, false, "a=\"/>?!b\"", 2},
+      {{"a=\"/>?!&#0;b\"\n", "<"}, XmlTokenType::Open, false, "a=\"/>?!b\" ", 2},
+      {{"ab", "c&a", "mp;d", "\""}, XmlTokenType::Quote, false, "abc&d", 4},
       {{"a<b\"", ""}, XmlTokenType::Quote, false, "a<b", 1},
       {{" ", "", "<"}, XmlTokenType::Open, false, " ", 3},
       {{"\"x"}, XmlTokenType::Quote, false, "", 1},
