@@ -236,6 +236,21 @@ TEST(XmlTokenizerTest, TagShortcuts) {
   EXPECT_EQ(tokens.Current().kind, XmlTokenType::Space);
   tokens.Advance();
   EXPECT_EQ(std::string(tokens.Current().text, 1), "y");
+
+  // A name that runs on past a cut is left to the token-by-token steps.
+  StrArray cut;
+  Fill({"<ab", "c></a", "bc>"}, &cut);
+  CXmlTokenizer split{XmlInput(cut)};
+  EXPECT_FALSE(split.TakeName());
+  split.Advance();
+  EXPECT_EQ(std::string(split.Current().text, static_cast<size_t>(split.Current().length)), "abc");
+  EXPECT_TRUE(split.TakeClose());
+  XmlTextBuffer none;
+  split.ReadText(&none, XmlTokenType::Open, true);
+  EXPECT_FALSE(split.TakeEndTag(Name("abc")));
+  split.Advance();
+  split.Advance();
+  EXPECT_EQ(std::string(split.Current().text, static_cast<size_t>(split.Current().length)), "abc");
 }
 
 // Read through a PieceReader, whose buffer moves on, the current token's
@@ -261,6 +276,57 @@ TEST(XmlTokenizerTest, CurrentTokenOutlivesTheReadersBuffer) {
   EXPECT_EQ(tokens.Current().kind, XmlTokenType::EndOfFile);
   EXPECT_EQ(tokens.Current().line, 600001);
   fclose(file);
+}
+
+// Names that span several cuts of a long line read from a PieceReader,
+// whose buffer moves on, come whole, also while the lookahead is read.
+TEST(XmlTokenizerTest, NamesAcrossCutsFromAReader) {
+  FILE* file = tmpfile();
+  ASSERT_NE(file, nullptr);
+  const std::string name = std::string(30000, 'n') + "m" + std::string(30000, 'n');
+  const std::string bytes = "<" + name + " " + name + "=&#x4" + std::string(40000, ' ') + "1;>";
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  rewind(file);
+  PieceReader reader(file);
+  CXmlTokenizer tokens{XmlInput(reader)};
+  auto Text = [&tokens] {
+    return std::string(tokens.Current().text, static_cast<size_t>(tokens.Current().length));
+  };
+  tokens.Advance();
+  EXPECT_EQ(tokens.Peek(1), XmlTokenType::Space);
+  EXPECT_EQ(Text(), name);
+  EXPECT_EQ(tokens.Current().line, 1);
+  tokens.Advance();
+  EXPECT_EQ(tokens.Current().line, 4);  // byte 60002 is in the fourth piece
+  EXPECT_EQ(tokens.Peek(1), XmlTokenType::Identifier);
+  tokens.Advance();
+  EXPECT_EQ(tokens.Peek(1), XmlTokenType::Equals);
+  EXPECT_EQ(Text(), name);
+  tokens.Advance();
+  EXPECT_EQ(Thrown([&] { tokens.Advance(); }),
+            "badly formed hex reference: &#x4" + std::string(40000, ' ') + "1;");
+  fclose(file);
+}
+
+// The ampersand sequences of a whole input are checked in file order; a
+// ';' is looked for across cuts but not across line ends.
+TEST(XmlTokenizerTest, CheckEntitiesInFileOrder) {
+  struct Case {
+    Pieces pieces;
+    std::string message;
+  } cases[] = {
+      {{"<a b=\"&lt;&amp;\">&#65;\n", "x & y\n", "z; &bad;\n"},
+       "ampersand sequence needs semicolon: & y\n"},
+      {{"x &l", "t; &b", "ad;\n", "&x;"}, "unrecognised ampersand sequence: &bad;"},
+      {{"x &l", "t\n", ";"}, "ampersand sequence needs semicolon: &l"},
+      {{"&lt;&#x41;&quot;\n", "no ampersand", ""}, "nothing thrown"},
+      {{}, "nothing thrown"},
+  };
+  for (const Case& c : cases) {
+    StrArray lines;
+    Fill(c.pieces, &lines);
+    EXPECT_EQ(Thrown([&] { CheckEntities(XmlInput(lines)); }), c.message);
+  }
 }
 
 // After a syntax error the rest of the input is checked for ampersand
