@@ -94,8 +94,14 @@ bool PieceReader::Finish() {
 
 bool PieceReader::TakeRun() {
   const char* start = buffer_.get() + start_;
+  const char* limit = buffer_.get() + (nul_ < end_ ? nul_ : end_);
+  // A first line too long for a run is told at once, without looking for
+  // the last LF of the buffer (a long line has none for a great while).
+  size_t first =
+      static_cast<size_t>(limit - start) < kWindow ? static_cast<size_t>(limit - start) : kWindow;
+  if (memchr(start, '\n', first) == nullptr) return false;
   // Whole lines only, and none with a NUL.
-  const char* end = LastLf(start, buffer_.get() + (nul_ < end_ ? nul_ : end_));
+  const char* end = LastLf(start, limit);
   if (end == nullptr) return false;
   ++end;
   for (const char* window = start; window < end; window += kWindow) {

@@ -119,6 +119,15 @@ TEST(Q7LineTest, LineEndBytesInTextsAreBlanks) {
                 std::string(kEmptyBlock) + "           1.0000 gon |M\r\n");
   EXPECT_EQ(Rendered(line).size(), 121u);
   EXPECT_EQ(std::string(line.GetText().GetChars()), "CP1\r\n9=99999.999\x01\t");  // kept as set
+  // Anywhere in the text, up to its 27th byte.
+  for (size_t at = 0; at < 27; ++at) {
+    std::string text(27, 'a');
+    text[at] = at % 2 ? '\r' : '\n';
+    line.SetLine(20, nullptr, text.c_str(), "", 0.0, "", "", 0.0, "", "", 0.0, "", 'M');
+    std::string shown(27, 'a');
+    shown[at] = ' ';
+    EXPECT_EQ(Rendered(line).substr(21, 28), shown + "|") << at;
+  }
 }
 
 // The line is built without printf for speed: it must give printf's bytes
