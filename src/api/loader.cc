@@ -1,10 +1,14 @@
 #include "api/loader.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <algorithm>
+#include <string>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "text/piecereader.h"
 #include "xml/xmlparser.h"
@@ -22,7 +26,7 @@ struct FileCloser {
   ~FileCloser() { fclose(file); }
 };
 
-CXmlNode* Load(FILE* file, const Str& path) {
+CXmlNode* Load(FILE* file, const Str& path, XmlElementSink* sink) {
   // The file is parsed as it is read, a buffer at a time.
   PieceReader reader(file);
   bool has_piece = reader.Next();
@@ -34,7 +38,7 @@ CXmlNode* Load(FILE* file, const Str& path) {
 
   std::unique_ptr<CXmlNode> root;
   try {
-    root.reset(ParseXml(reader));
+    root.reset(ParseXml(reader, sink));
   } catch (const Str&) {
     // A file that could not be read to its end is reported as such, not
     // for what its truncated text looks like.
@@ -45,22 +49,104 @@ CXmlNode* Load(FILE* file, const Str& path) {
   return root.release();
 }
 
-CXmlNode* Load(const Str& path) {
+// Opens the file at `path` for reading in binary; a directory is no file.
+FILE* Open(const Str& path) {
   FILE* file = fopen(path.GetChars(), "rb");
   if (file == nullptr) throw Str("cannot open the file ") + path;
-  FileCloser closer{file};
   struct stat info;
   if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    fclose(file);
     throw Str("cannot open the file ") + path;
   }
-  return Load(file, path);
+  return file;
+}
+
+CXmlNode* Load(const Str& path, XmlElementSink* sink) {
+  FileCloser closer{Open(path)};
+  return Load(closer.file, path, sink);
+}
+
+#if defined(_WIN32)
+using FileOffset = long long;
+int Seek(FILE* file, FileOffset offset, int origin) {
+  return _fseeki64(file, offset, origin);
+}
+FileOffset Tell(FILE* file) {
+  return _ftelli64(file);
+}
+#else
+using FileOffset = off_t;
+int Seek(FILE* file, FileOffset offset, int origin) {
+  return fseeko(file, offset, origin);
+}
+FileOffset Tell(FILE* file) {
+  return ftello(file);
+}
+#endif
+
+// Whether `byte` may continue an element name.
+bool IsNameByte(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_';
+}
+
+// Where the last "<" + name followed by a byte that cannot continue a name
+// (or by the end of the file) begins in `file`, or -1. The file is read
+// backwards a megabyte at a time, so a section near the end is found fast.
+FileOffset FindLastStartTag(FILE* file, const char* name) {
+  std::string needle = std::string("<") + name;
+  if (Seek(file, 0, SEEK_END) != 0) return -1;
+  FileOffset size = Tell(file);
+  if (size < 0) return -1;
+  constexpr FileOffset kChunk = FileOffset{1} << 20;
+  const FileOffset overlap = static_cast<FileOffset>(needle.size());
+  std::vector<char> buffer(static_cast<size_t>(kChunk + overlap));
+  std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher(needle.begin(),
+                                                                          needle.end());
+  for (FileOffset end = size; end > 0;) {
+    FileOffset start = end > kChunk ? end - kChunk : 0;
+    size_t count = static_cast<size_t>(std::min(size, end + overlap) - start);
+    if (Seek(file, start, SEEK_SET) != 0 || fread(buffer.data(), 1, count, file) != count) {
+      return -1;
+    }
+    const char* first = buffer.data();
+    const char* limit = first + count;
+    FileOffset found = -1;
+    for (const char* at = first;;) {
+      at = std::search(at, limit, searcher);
+      if (at == limit || at - first >= end - start) break;
+      const char* after = at + needle.size();
+      if (after == limit || !IsNameByte(static_cast<unsigned char>(*after))) {
+        found = start + (at - first);
+      }
+      ++at;
+    }
+    if (found >= 0) return found;
+    end = start;
+  }
+  return -1;
 }
 
 }  // namespace
 
-CXmlNode* LoadTalvexFile(const Str& path) {
+bool ParseLastTalvexElement(const Str& path, const char* name, XmlElementSink* sink) {
+  FILE* file = fopen(path.GetChars(), "rb");
+  if (file == nullptr) return false;
+  FileCloser closer{file};
+  FileOffset at = FindLastStartTag(file, name);
+  if (at < 0 || Seek(file, at, SEEK_SET) != 0) return false;
+  PieceReader reader(file);
   try {
-    return Load(path);
+    std::unique_ptr<CXmlNode> element(ParseXmlElement(reader, sink));
+    return !reader.Failed();
+  } catch (const Str&) {
+    return false;
+  }
+}
+
+CXmlNode* LoadTalvexFile(const Str& path, XmlElementSink* sink) {
+  try {
+    return Load(path, sink);
   } catch (const Str& message) {
     throw Str("XML parsing error: ") + message;
   }
@@ -68,7 +154,7 @@ CXmlNode* LoadTalvexFile(const Str& path) {
 
 CXmlNode* LoadTalvexStream(FILE* file, const Str& path) {
   try {
-    return Load(file, path);
+    return Load(file, path, nullptr);
   } catch (const Str& message) {
     throw Str("XML parsing error: ") + message;
   }

@@ -6,6 +6,7 @@
 
 #include "text/str.h"
 #include "xml/xml.h"
+#include "xml/xmlsink.h"
 
 // Non-zero when `text` begins with `prefix` (bytewise, case-sensitive).
 int StartsWith(const Str& text, const Str& prefix);
@@ -18,9 +19,20 @@ int StartsWith(const Str& text, const Str& prefix);
 // Throws "XML parsing error: " followed by "cannot open the file <path>"
 // (also when reading fails midway), "<path> is not an XML file" or the
 // parser's message.
-CXmlNode* LoadTalvexFile(const Str& path);
+// With a sink, the elements it asks for are handed to it as they end and
+// are not in the returned tree (see XmlElementSink).
+CXmlNode* LoadTalvexFile(const Str& path, XmlElementSink* sink = nullptr);
 // The same from a stream open for reading in binary (not closed here);
 // `path` names it in messages.
 CXmlNode* LoadTalvexStream(FILE* file, const Str& path);
+
+// A guess at a section near the end of a large file, to be confirmed
+// later: parses the element that starts at the last "<" + name in the file
+// at `path` (name bytes must not follow), handing its children to `sink`
+// (depth 0 is that element). Returns true when such an element was found
+// and parsed to its end tag; false when there is none, the file cannot be
+// read, or the element is not well formed. Throws only std::bad_alloc and
+// what the sink throws.
+bool ParseLastTalvexElement(const Str& path, const char* name, XmlElementSink* sink);
 
 #endif  // TALVEX_API_LOADER_H_

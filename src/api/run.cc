@@ -6,6 +6,7 @@
 
 #include "api/errorchannel.h"
 #include "api/loader.h"
+#include "api/streamconvert.h"
 #include "api/platform.h"
 #include "q7/q7converter.h"
 #include "q7/q7linelist.h"
@@ -26,13 +27,9 @@ void Convert(const char* inputPath, const char* outputPath) {
     throw Str("cannot write the file ") + output + ": it is the input file";
   }
   DeleteRegularFile(output.GetChars());
-  std::unique_ptr<CXmlNode> root(LoadTalvexFile(input));
-  {
-    std::unique_ptr<Converter> converter(new Converter());
-    converter->Convert(root.get(), list);
-    root.reset();
-    list.WriteFile(output);
-  }
+  // Each record is converted as soon as it is read.
+  ConvertTalvexFile<Converter>(input, list);
+  list.WriteFile(output);
   list.RemoveAll();
 }
 

@@ -1,5 +1,7 @@
 #include "q7/q7reductionindex.h"
 
+#include <cstring>
+
 #include "q7/q7read.h"
 #include "text/numbers.h"
 #include "xml/xmlchildnames.h"
@@ -25,47 +27,77 @@ size_t Q7ReductionIndex::Home(uint32_t id) const {
 void Q7ReductionIndex::Build(const CXmlNode* reductions) {
   source_ = nullptr;
   points_.clear();
-  slots_.clear();
-  std::vector<uint32_t> ids;
+  ids_.clear();
   for (const CXmlNode* point = reductions->firstChild; point; point = point->nextSibling) {
-    if (point->name != "Point") continue;
-    CXmlNode* children[3];
-    kPointNames.Find(point, children);
-    if (children[0] == nullptr || children[1] == nullptr || children[2] == nullptr) continue;
-    CXmlNode* grid[3];
-    kGridNames.Find(children[2], grid);
-    if (grid[0] == nullptr || grid[1] == nullptr || grid[2] == nullptr) continue;
-    // An empty Elevation reads as 0; an empty North or East is no position.
-    if (grid[0]->text.GetLength() == 0 || grid[1]->text.GetLength() == 0) continue;
-    Point entry;
-    entry.north = ReadDouble(grid[0]->text.GetChars());
-    entry.east = ReadDouble(grid[1]->text.GetChars());
-    entry.elevation = ReadDouble(grid[2]->text.GetChars());
-    entry.next = -1;
-    Q7WriteNamePart(children[1]->text, entry.namePart);
-    points_.push_back(entry);
-    ids.push_back(Q7ReadId(children[0]->text, 100));
+    Add(point);
   }
+  Finish();
+  source_ = reductions;
+}
+
+void Q7ReductionIndex::Add(const CXmlNode* point) {
+  if (point->name != "Point") return;
+  CXmlNode* children[3];
+  kPointNames.Find(point, children);
+  if (children[0] == nullptr || children[1] == nullptr || children[2] == nullptr) return;
+  CXmlNode* grid[3];
+  kGridNames.Find(children[2], grid);
+  if (grid[0] == nullptr || grid[1] == nullptr || grid[2] == nullptr) return;
+  // An empty Elevation reads as 0; an empty North or East is no position.
+  if (grid[0]->text.GetLength() == 0 || grid[1]->text.GetLength() == 0) return;
+  Point entry;
+  entry.north = ReadDouble(grid[0]->text.GetChars());
+  entry.east = ReadDouble(grid[1]->text.GetChars());
+  entry.elevation = ReadDouble(grid[2]->text.GetChars());
+  entry.next = -1;
+  Q7WriteNamePart(children[1]->text, entry.namePart);
+  uint32_t id = Q7ReadId(children[0]->text, 100);
+  points_.push_back(entry);
+  try {
+    ids_.push_back(id);
+  } catch (...) {
+    points_.pop_back();
+    throw;
+  }
+}
+
+void Q7ReductionIndex::Finish() {
   size_t size = 16;
   while (size < 2 * points_.size()) size *= 2;
   slots_.assign(size, Slot{0, -1, -1});
   size_t mask = size - 1;
   for (size_t position = 0; position < points_.size(); ++position) {
     int32_t at = static_cast<int32_t>(position);
-    for (size_t i = Home(ids[position]);; i = (i + 1) & mask) {
+    points_[position].next = -1;
+    for (size_t i = Home(ids_[position]);; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (slot.first < 0) {
-        slot = Slot{ids[position], at, at};
+        slot = Slot{ids_[position], at, at};
         break;
       }
-      if (slot.id == ids[position]) {
+      if (slot.id == ids_[position]) {
         points_[static_cast<size_t>(slot.last)].next = at;
         slot.last = at;
         break;
       }
     }
   }
-  source_ = reductions;
+}
+
+bool Q7ReductionIndex::SameAs(const Q7ReductionIndex& other) const {
+  if (ids_ != other.ids_) return false;
+  for (size_t i = 0; i < points_.size(); ++i) {
+    const Point& a = points_[i];
+    const Point& b = other.points_[i];
+    // Bytewise: the same bits give the same digits (a NaN included).
+    if (memcmp(&a.north, &b.north, sizeof a.north) != 0 ||
+        memcmp(&a.east, &b.east, sizeof a.east) != 0 ||
+        memcmp(&a.elevation, &b.elevation, sizeof a.elevation) != 0 ||
+        memcmp(a.namePart, b.namePart, sizeof a.namePart) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 int32_t Q7ReductionIndex::First(uint32_t id) const {

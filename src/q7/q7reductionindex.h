@@ -29,8 +29,18 @@ class Q7ReductionIndex {
   // Indexes the usable `Point` children of `reductions` by their `ID`
   // (hexadecimal, first 100 bytes). Replaces any earlier index.
   void Build(const CXmlNode* reductions);
-  // The section the index was built from (null before the first Build).
+  // The section the index was built from (null before the first Build and
+  // for an index built child by child).
   const CXmlNode* Source() const { return source_; }
+
+  // The same child by child, for a section that is read as a stream: Add
+  // each child of the section in document order (any element: only usable
+  // Points are kept), then Finish before the first lookup.
+  void Add(const CXmlNode* child);
+  void Finish();
+  // Whether two finished indexes give the same lines: the same usable
+  // Points, with the same IDs, in the same order.
+  bool SameAs(const Q7ReductionIndex& other) const;
 
   // Iteration over the usable Points of one ID, in document order:
   //   for (int32_t i = index.First(id); i >= 0; i = index.At(i).next) ...
@@ -48,6 +58,7 @@ class Q7ReductionIndex {
 
   const CXmlNode* source_ = nullptr;
   std::vector<Point> points_;
+  std::vector<uint32_t> ids_;  // of points_
   std::vector<Slot> slots_;  // a power of two, at most half used
 };
 

@@ -4,22 +4,26 @@
 
 #include "text/format.h"
 
-int CVornConverter::Convert(CXmlNode* root, CVornLineList& list) {
+int CVornConverter::Begin(CXmlNode* root, CVornLineList& list) {
   CXmlNode* job = root;
   while (job != nullptr && job->name != "JOBFile") job = job->nextSibling;
   if (job == nullptr) {
     throw Str("XML file does not contain a JOBFile node! Not a valid Talvex file.");
   }
-  Dispatch(job, root, list);
+  return Dispatch(job, root, list);
+}
+
+int CVornConverter::Convert(CXmlNode* root, CVornLineList& list) {
+  Begin(root, list);
 
   CXmlNode* fieldBook = root->FindChild("FieldBook");
   if (fieldBook == nullptr) {
     throw Str("XML file does not contain a FieldBook node! Not a valid Talvex file.");
   }
   for (CXmlNode* record = fieldBook->firstChild; record != nullptr; record = record->nextSibling) {
-    Dispatch(record, root, list);
+    Record(record, root, list);
   }
-  return HandleEndOfFieldbook(list);
+  return End(list);
 }
 
 int CVornConverter::Dispatch(CXmlNode* element, CXmlNode* root, CVornLineList& list) {

@@ -1,0 +1,199 @@
+// ConvertTalvexFile: one conversion from input path to line list, record by
+// record while the file is parsed, so that the document is never held
+// whole: each field-book record is converted as soon as its element has
+// ended, and released.
+//
+// The result is exactly that of loading the whole tree and converting it
+// afterwards (LoadTalvexFile, then the converter's Convert):
+// - Conversion starts at the field book, with the root's attributes and the
+//   sections before it. A field book that comes before any Environment is
+//   kept whole and converted at the end, as is everything when there is no
+//   field book (Convert then reports what is missing).
+// - The first failure of the conversion is kept while the file is parsed to
+//   its end: a syntax or ampersand error anywhere still wins.
+// - Q7 point records need the job's Reductions, which come after the field
+//   book. They are read first from the last "<Reductions" of the file (a
+//   guess: the file is searched from its end). The real section, the first
+//   Reductions child of the root, is indexed as it streams past; when it
+//   differs from the guess, the file is converted once more with it.
+// Sections the conversion does not read are parsed but not kept.
+#ifndef TALVEX_API_STREAMCONVERT_H_
+#define TALVEX_API_STREAMCONVERT_H_
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "api/loader.h"
+#include "q7/q7converter.h"
+#include "q7/q7reductionindex.h"
+#include "text/str.h"
+#include "xml/xml.h"
+#include "xml/xmlbuilder.h"
+#include "xml/xmlsink.h"
+
+namespace streamconvert {
+
+template <size_t N>
+bool Is(const char* name, int32_t length, const char (&text)[N]) {
+  return length == static_cast<int32_t>(N - 1) && memcmp(name, text, N - 1) == 0;
+}
+
+// Builds an index of the Point children of one streamed section.
+class ReductionsSink : public XmlElementSink {
+ public:
+  explicit ReductionsSink(Q7ReductionIndex* index) : index_(index) {}
+  bool StreamChildren(int depth, const char*, int32_t, XmlTreeBuilder&) override {
+    return depth == 0;
+  }
+  void Child(CXmlNode* child) override { index_->Add(child); }
+
+ private:
+  Q7ReductionIndex* index_;
+};
+
+// The sink of one conversion pass (see the file comment).
+template <class Converter, class LineList>
+class RecordSink : public XmlElementSink {
+ public:
+  // `reductions`: where the root's Reductions are indexed; null when the
+  // converter does not read them.
+  RecordSink(Converter& converter, LineList& list, Q7ReductionIndex* reductions)
+      : converter_(converter), list_(list), reductions_(reductions) {}
+
+  bool StreamChildren(int depth, const char* name, int32_t length,
+                      XmlTreeBuilder& tree) override {
+    if (depth == 0) {
+      // A root of another name fails at once; nothing of it is kept.
+      if (!Is(name, length, "JOBFile")) {
+        Guard([&] { converter_.Begin(tree.OpenRoot(), list_); });
+        began_ = true;
+      }
+      return false;
+    }
+    section_ = kOther;
+    if (Is(name, length, "Environment") && !environment_) {
+      environment_ = true;
+      return false;
+    }
+    if (Is(name, length, "FieldBook") && !fieldBook_) {
+      fieldBook_ = true;
+      // The units are not known before the Environment: keep it whole.
+      if (!environment_ || began_) return began_;
+      root_ = tree.OpenRoot();
+      began_ = true;
+      streamed_ = true;
+      section_ = kFieldBook;
+      Guard([&] { converter_.Begin(root_, list_); });
+      return true;
+    }
+    if (reductions_ != nullptr && Is(name, length, "Reductions") && !reductionsSeen_) {
+      reductionsSeen_ = true;
+      section_ = kReductions;
+      return true;
+    }
+    // Read by no conversion.
+    return true;
+  }
+
+  void Child(CXmlNode* child) override {
+    if (section_ == kFieldBook) {
+      Guard([&] { converter_.Record(child, root_, list_); });
+    } else if (section_ == kReductions) {
+      Guard([&] { reductions_->Add(child); });
+    }
+  }
+
+  // After the parse: the failure kept, or the rest of the conversion.
+  void Finish(CXmlNode* root) {
+    if (failure_ != nullptr) std::rethrow_exception(failure_);
+    if (streamed_) {
+      converter_.End(list_);
+    } else {
+      converter_.Convert(root, list_);
+    }
+  }
+
+  // Whether the field book was converted while it streamed past.
+  bool Streamed() const { return streamed_; }
+
+ private:
+  enum Section { kOther, kFieldBook, kReductions };
+
+  // Runs a step of the conversion unless one has failed; the first failure
+  // is kept for Finish.
+  template <class Step>
+  void Guard(Step step) {
+    if (failure_ != nullptr) return;
+    try {
+      step();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  Converter& converter_;
+  LineList& list_;
+  Q7ReductionIndex* reductions_;
+  CXmlNode* root_ = nullptr;  // the root as Begin saw it
+  Section section_ = kOther;  // the open child of the root
+  bool environment_ = false;  // an Environment has begun
+  bool fieldBook_ = false;    // a FieldBook has begun
+  bool reductionsSeen_ = false;
+  bool began_ = false;
+  bool streamed_ = false;
+  std::exception_ptr failure_;
+};
+
+// Point records of Q7 runs read the given index; other converters have none.
+inline void UseReductions(CQ7Converter& converter, const Q7ReductionIndex* index) {
+  converter.UseReductions(index);
+}
+template <class Converter>
+void UseReductions(Converter&, const Q7ReductionIndex*) {}
+
+// One pass over the file; true when done, false when the field book was
+// streamed with a guess at the Reductions that proved wrong (the list then
+// holds lines to be discarded, and `found` the real index).
+template <class Converter, class LineList>
+bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
+                 Q7ReductionIndex* found) {
+  std::unique_ptr<Converter> converter(new Converter());
+  RecordSink<Converter, LineList> sink(*converter, list, found);
+  UseReductions(*converter, given);
+  std::unique_ptr<CXmlNode> root(LoadTalvexFile(path, &sink));
+  if (found != nullptr) {
+    found->Finish();
+    if (given != nullptr && !found->SameAs(*given)) {
+      // Records converted at the end read the real index.
+      if (sink.Streamed()) return false;
+      UseReductions(*converter, found);
+    }
+  }
+  sink.Finish(root.get());
+  return true;
+}
+
+}  // namespace streamconvert
+
+// Converts the Talvex file at `path` into `list` (see the file comment).
+// Throws what LoadTalvexFile and the converter's Convert throw.
+template <class Converter, class LineList>
+void ConvertTalvexFile(const Str& path, LineList& list) {
+  streamconvert::ConvertPass<Converter>(path, list, nullptr, nullptr);
+}
+
+template <>
+inline void ConvertTalvexFile<CQ7Converter, CQ7LineList>(const Str& path, CQ7LineList& list) {
+  Q7ReductionIndex guess;
+  streamconvert::ReductionsSink sink(&guess);
+  if (!ParseLastTalvexElement(path, "Reductions", &sink)) guess = Q7ReductionIndex();
+  guess.Finish();
+  Q7ReductionIndex found;
+  if (streamconvert::ConvertPass<CQ7Converter>(path, list, &guess, &found)) return;
+  list.RemoveAll();
+  streamconvert::ConvertPass<CQ7Converter>(path, list, &found, nullptr);
+}
+
+#endif  // TALVEX_API_STREAMCONVERT_H_
