@@ -117,6 +117,8 @@ class RecordSink : public XmlElementSink {
 
   // Whether the field book was converted while it streamed past.
   bool Streamed() const { return streamed_; }
+  // Whether a step of the conversion failed (Finish reports it).
+  bool Failed() const { return failure_ != nullptr; }
 
  private:
   enum Section { kOther, kFieldBook, kReductions };
@@ -163,7 +165,9 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
   RecordSink<Converter, LineList> sink(*converter, list, found);
   UseReductions(*converter, given);
   std::unique_ptr<CXmlNode> root(LoadTalvexFile(path, &sink));
-  if (found != nullptr) {
+  // A failure does not depend on the Reductions (only the lines do), and
+  // after one the index may be incomplete.
+  if (found != nullptr && !sink.Failed()) {
     found->Finish();
     if (given != nullptr && !found->SameAs(*given)) {
       // Records converted at the end read the real index.
