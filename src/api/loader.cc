@@ -4,10 +4,10 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <string>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "text/piecereader.h"
@@ -102,7 +102,7 @@ FileOffset FindLastStartTag(FILE* file, const char* name) {
   const FileOffset overlap = static_cast<FileOffset>(needle.size());
   std::vector<char> buffer(static_cast<size_t>(kChunk + overlap));
   std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher(needle.begin(),
-                                                                          needle.end());
+                                                                           needle.end());
   for (FileOffset end = size; end > 0;) {
     FileOffset start = end > kChunk ? end - kChunk : 0;
     size_t count = static_cast<size_t>(std::min(size, end + overlap) - start);

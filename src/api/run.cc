@@ -6,8 +6,8 @@
 
 #include "api/errorchannel.h"
 #include "api/loader.h"
-#include "api/streamconvert.h"
 #include "api/platform.h"
+#include "api/streamconvert.h"
 #include "q7/q7converter.h"
 #include "q7/q7linelist.h"
 #include "vorn/vornconverter.h"

@@ -62,8 +62,7 @@ class RecordSink : public XmlElementSink {
   RecordSink(Converter& converter, LineList& list, Q7ReductionIndex* reductions)
       : converter_(converter), list_(list), reductions_(reductions) {}
 
-  bool StreamChildren(int depth, const char* name, int32_t length,
-                      XmlTreeBuilder& tree) override {
+  bool StreamChildren(int depth, const char* name, int32_t length, XmlTreeBuilder& tree) override {
     if (depth == 0) {
       // A root of another name fails at once; nothing of it is kept.
       if (!Is(name, length, "JOBFile")) {

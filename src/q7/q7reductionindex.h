@@ -59,7 +59,7 @@ class Q7ReductionIndex {
   const CXmlNode* source_ = nullptr;
   std::vector<Point> points_;
   std::vector<uint32_t> ids_;  // of points_
-  std::vector<Slot> slots_;  // a power of two, at most half used
+  std::vector<Slot> slots_;    // a power of two, at most half used
 };
 
 #endif  // TALVEX_Q7_Q7REDUCTIONINDEX_H_

@@ -114,8 +114,8 @@ const char* XmlTreeBuilder::Intern(const char* bytes, int32_t length) {
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     Name& entry = names_[slot];
     if (entry.bytes == nullptr) {
-      entry = Name{tree_->Copy(bytes, static_cast<size_t>(length)), length, hash, ends.head,
-                   ends.tail};
+      entry =
+          Name{tree_->Copy(bytes, static_cast<size_t>(length)), length, hash, ends.head, ends.tail};
       ++name_count_;
       return entry.bytes;
     }

@@ -161,8 +161,7 @@ class XmlParser {
   bool element_only_;    // the input goes on after the element
 };
 
-CXmlNode* Parse(const XmlInput& input, XmlElementSink* sink = nullptr,
-                bool element_only = false) {
+CXmlNode* Parse(const XmlInput& input, XmlElementSink* sink = nullptr, bool element_only = false) {
   Str error;
   try {
     XmlParser parser(input, sink, element_only);
