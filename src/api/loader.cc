@@ -129,6 +129,16 @@ FileOffset FindLastStartTag(FILE* file, const char* name) {
 
 }  // namespace
 
+bool IsRegularTalvexFile(const Str& path) {
+#if defined(_WIN32)
+  struct _stat64 info;  // sizes past 2 GB
+  return _stat64(path.GetChars(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+#else
+  struct stat info;
+  return stat(path.GetChars(), &info) == 0 && S_ISREG(info.st_mode);
+#endif
+}
+
 bool ParseLastTalvexElement(const Str& path, const char* name, XmlElementSink* sink) {
   FILE* file = fopen(path.GetChars(), "rb");
   if (file == nullptr) return false;

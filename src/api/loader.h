@@ -26,6 +26,9 @@ CXmlNode* LoadTalvexFile(const Str& path, XmlElementSink* sink = nullptr);
 // `path` names it in messages.
 CXmlNode* LoadTalvexStream(FILE* file, const Str& path);
 
+// Whether `path` names a regular file (one that can be read more than once).
+bool IsRegularTalvexFile(const Str& path);
+
 // A guess at a section near the end of a large file, to be confirmed
 // later: parses the element that starts at the last "<" + name in the file
 // at `path` (name bytes must not follow), handing its children to `sink`

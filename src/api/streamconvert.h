@@ -59,8 +59,9 @@ class RecordSink : public XmlElementSink {
  public:
   // `reductions`: where the root's Reductions are indexed; null when the
   // converter does not read them.
-  RecordSink(Converter& converter, LineList& list, Q7ReductionIndex* reductions)
-      : converter_(converter), list_(list), reductions_(reductions) {}
+  // `stream`: whether the field book may be converted as it is read.
+  RecordSink(Converter& converter, LineList& list, Q7ReductionIndex* reductions, bool stream)
+      : converter_(converter), list_(list), reductions_(reductions), stream_(stream) {}
 
   bool StreamChildren(int depth, const char* name, int32_t length, XmlTreeBuilder& tree) override {
     if (depth == 0) {
@@ -79,7 +80,7 @@ class RecordSink : public XmlElementSink {
     if (Is(name, length, "FieldBook") && !fieldBook_) {
       fieldBook_ = true;
       // The units are not known before the Environment: keep it whole.
-      if (!environment_ || began_) return began_;
+      if (!environment_ || !stream_ || began_) return began_;
       root_ = tree.OpenRoot();
       began_ = true;
       streamed_ = true;
@@ -137,6 +138,7 @@ class RecordSink : public XmlElementSink {
   Converter& converter_;
   LineList& list_;
   Q7ReductionIndex* reductions_;
+  bool stream_;
   CXmlNode* root_ = nullptr;  // the root as Begin saw it
   Section section_ = kOther;  // the open child of the root
   bool environment_ = false;  // an Environment has begun
@@ -159,16 +161,16 @@ void UseReductions(Converter&, const Q7ReductionIndex*) {}
 // holds lines to be discarded, and `found` the real index).
 template <class Converter, class LineList>
 bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
-                 Q7ReductionIndex* found) {
+                 Q7ReductionIndex* found, bool stream = true) {
   std::unique_ptr<Converter> converter(new Converter());
-  RecordSink<Converter, LineList> sink(*converter, list, found);
+  RecordSink<Converter, LineList> sink(*converter, list, found, stream);
   UseReductions(*converter, given);
   std::unique_ptr<CXmlNode> root(LoadTalvexFile(path, &sink));
   // A failure does not depend on the Reductions (only the lines do), and
   // after one the index may be incomplete.
   if (found != nullptr && !sink.Failed()) {
     found->Finish();
-    if (given != nullptr && !found->SameAs(*given)) {
+    if (given == nullptr || !found->SameAs(*given)) {
       // Records converted at the end read the real index.
       if (sink.Streamed()) return false;
       UseReductions(*converter, found);
@@ -189,11 +191,17 @@ void ConvertTalvexFile(const Str& path, LineList& list) {
 
 template <>
 inline void ConvertTalvexFile<CQ7Converter, CQ7LineList>(const Str& path, CQ7LineList& list) {
+  Q7ReductionIndex found;
+  // A pipe cannot be read twice (nor searched from its end): its field book
+  // waits for the Reductions.
+  if (!IsRegularTalvexFile(path)) {
+    streamconvert::ConvertPass<CQ7Converter>(path, list, nullptr, &found, false);
+    return;
+  }
   Q7ReductionIndex guess;
   streamconvert::ReductionsSink sink(&guess);
   if (!ParseLastTalvexElement(path, "Reductions", &sink)) guess = Q7ReductionIndex();
   guess.Finish();
-  Q7ReductionIndex found;
   if (streamconvert::ConvertPass<CQ7Converter>(path, list, &guess, &found)) return;
   list.RemoveAll();
   streamconvert::ConvertPass<CQ7Converter>(path, list, &found, nullptr);

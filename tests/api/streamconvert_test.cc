@@ -4,8 +4,10 @@
 #include "api/streamconvert.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
+#include <thread>
 
 #include "support/streamcheck.h"
 #include "support/testfiles.h"
@@ -168,6 +170,23 @@ TEST_P(StreamConvertTest, CasesReachTheirOutcomes) {
             "error:XML file does not contain an DisplaySettings node! Not a valid Talvex file.");
   EXPECT_EQ(outcome("NoEnvironment"),
             "error:XML file does not contain an Environment node! Not a valid Talvex file.");
+}
+
+// A pipe is read once, from its start: the field book of a Q7 run then
+// waits for the Reductions, and the output is the same as from a file.
+TEST_P(StreamConvertTest, ReadsAPipeOnce) {
+  ScratchDir dir;
+  std::string file = dir / "job.xml";
+  std::string fifo = dir / "job.fifo";
+  std::string output = dir / "job.out";
+  std::string job = Replace(Example(), "</JOBFile>", OtherReductions() + "</JOBFile>");
+  WriteFile(file, job);
+  std::string expected = WholeTreeOutcome(GetParam(), file, output);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { WriteFile(fifo, job); });
+  std::string streamed = StreamedOutcome(GetParam(), fifo, output);
+  writer.join();
+  EXPECT_EQ(streamed, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StreamConvertTest,
