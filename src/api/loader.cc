@@ -90,38 +90,52 @@ bool IsNameByte(unsigned char byte) {
          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_';
 }
 
-// Where the last "<" + name followed by a byte that cannot continue a name
-// (or by the end of the file) begins in `file`, or -1. The file is read
-// backwards a megabyte at a time, so a section near the end is found fast.
-FileOffset FindLastStartTag(FILE* file, const char* name) {
+// The last place in [first, limit) where "<" + name begins, followed by a
+// byte that cannot continue a name (or by `limit` when that is the end of the
+// file), that is before `before`; null when there is none.
+const char* FindLast(const std::string& needle, const char* first, const char* limit,
+                     const char* before, bool limit_is_end) {
+  std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher(needle.begin(),
+                                                                           needle.end());
+  const char* found = nullptr;
+  for (const char* at = first;; ++at) {
+    at = std::search(at, limit, searcher);
+    if (at == limit || at >= before) return found;
+    const char* after = at + needle.size();
+    if (after == limit ? limit_is_end : !IsNameByte(static_cast<unsigned char>(*after))) {
+      found = at;
+    }
+  }
+}
+
+// Where the last "<" + name (see FindLast) after the last "<" + stop begins
+// in `file`, or -1. The file is read backwards a megabyte at a time, so a
+// section near the end is found fast.
+FileOffset FindLastStartTag(FILE* file, const char* name, const char* stop) {
   std::string needle = std::string("<") + name;
+  std::string barrier = std::string("<") + stop;
   if (Seek(file, 0, SEEK_END) != 0) return -1;
   FileOffset size = Tell(file);
   if (size < 0) return -1;
   constexpr FileOffset kChunk = FileOffset{1} << 20;
-  const FileOffset overlap = static_cast<FileOffset>(needle.size());
+  // A match may run past a chunk's end by its length and one byte.
+  const FileOffset overlap = static_cast<FileOffset>(std::max(needle.size(), barrier.size()) + 1);
   std::vector<char> buffer(static_cast<size_t>(kChunk + overlap));
-  std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher(needle.begin(),
-                                                                           needle.end());
   for (FileOffset end = size; end > 0;) {
     FileOffset start = end > kChunk ? end - kChunk : 0;
-    size_t count = static_cast<size_t>(std::min(size, end + overlap) - start);
+    FileOffset stop_at = std::min(size, end + overlap);
+    size_t count = static_cast<size_t>(stop_at - start);
     if (Seek(file, start, SEEK_SET) != 0 || fread(buffer.data(), 1, count, file) != count) {
       return -1;
     }
     const char* first = buffer.data();
     const char* limit = first + count;
-    FileOffset found = -1;
-    for (const char* at = first;;) {
-      at = std::search(at, limit, searcher);
-      if (at == limit || at - first >= end - start) break;
-      const char* after = at + needle.size();
-      if (after == limit || !IsNameByte(static_cast<unsigned char>(*after))) {
-        found = start + (at - first);
-      }
-      ++at;
-    }
-    if (found >= 0) return found;
+    const char* before = first + (end - start);
+    bool at_end = stop_at == size;
+    const char* match = FindLast(needle, first, limit, before, at_end);
+    const char* wall = FindLast(barrier, first, limit, before, at_end);
+    if (wall != nullptr && (match == nullptr || match < wall)) return -1;
+    if (match != nullptr) return start + (match - first);
     end = start;
   }
   return -1;
@@ -139,11 +153,12 @@ bool IsRegularTalvexFile(const Str& path) {
 #endif
 }
 
-bool ParseLastTalvexElement(const Str& path, const char* name, XmlElementSink* sink) {
+bool ParseLastTalvexElement(const Str& path, const char* name, const char* stop,
+                            XmlElementSink* sink) {
   FILE* file = fopen(path.GetChars(), "rb");
   if (file == nullptr) return false;
   FileCloser closer{file};
-  FileOffset at = FindLastStartTag(file, name);
+  FileOffset at = FindLastStartTag(file, name, stop);
   if (at < 0 || Seek(file, at, SEEK_SET) != 0) return false;
   PieceReader reader(file);
   try {

@@ -32,10 +32,12 @@ bool IsRegularTalvexFile(const Str& path);
 // A guess at a section near the end of a large file, to be confirmed
 // later: parses the element that starts at the last "<" + name in the file
 // at `path` (name bytes must not follow), handing its children to `sink`
-// (depth 0 is that element). Returns true when such an element was found
-// and parsed to its end tag; false when there is none, the file cannot be
-// read, or the element is not well formed. Throws only std::bad_alloc and
-// what the sink throws.
-bool ParseLastTalvexElement(const Str& path, const char* name, XmlElementSink* sink);
+// (depth 0 is that element). The search, from the end of the file, stops at
+// a "<" + `stop` (followed likewise): an element before it is not looked
+// for. Returns true when such an element was found and parsed to its end
+// tag; false when there is none, the file cannot be read, or the element is
+// not well formed. Throws only std::bad_alloc and what the sink throws.
+bool ParseLastTalvexElement(const Str& path, const char* name, const char* stop,
+                            XmlElementSink* sink);
 
 #endif  // TALVEX_API_LOADER_H_

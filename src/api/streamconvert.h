@@ -12,10 +12,12 @@
 // - The first failure of the conversion is kept while the file is parsed to
 //   its end: a syntax or ampersand error anywhere still wins.
 // - Q7 point records need the job's Reductions, which come after the field
-//   book. They are read first from the last "<Reductions" of the file (a
-//   guess: the file is searched from its end). The real section, the first
-//   Reductions child of the root, is indexed as it streams past; when it
-//   differs from the guess, the file is converted once more with it.
+//   book. They are read first from the last "<Reductions" after the last
+//   "</FieldBook" of the file (a guess: the file is searched from its end).
+//   The real section, the first Reductions child of the root, is indexed as
+//   it streams past; when it differs from the guess, the file is converted
+//   once more with it. Reductions before the field book are used as they
+//   are.
 // Sections the conversion does not read are parsed but not kept.
 #ifndef TALVEX_API_STREAMCONVERT_H_
 #define TALVEX_API_STREAMCONVERT_H_
@@ -53,6 +55,13 @@ class ReductionsSink : public XmlElementSink {
   Q7ReductionIndex* index_;
 };
 
+// Point records of Q7 runs read the given index; other converters have none.
+inline void UseReductions(CQ7Converter& converter, const Q7ReductionIndex* index) {
+  converter.UseReductions(index);
+}
+template <class Converter>
+void UseReductions(Converter&, const Q7ReductionIndex*) {}
+
 // The sink of one conversion pass (see the file comment).
 template <class Converter, class LineList>
 class RecordSink : public XmlElementSink {
@@ -86,6 +95,14 @@ class RecordSink : public XmlElementSink {
       streamed_ = true;
       section_ = kFieldBook;
       Guard([&] { converter_.Begin(root_, list_); });
+      if (reductionsSeen_) {
+        // The Reductions came first and are whole: no guess is needed.
+        Guard([&] {
+          reductions_->Finish();
+          UseReductions(converter_, reductions_);
+        });
+        reductionsFirst_ = true;
+      }
       return true;
     }
     if (reductions_ != nullptr && Is(name, length, "Reductions") && !reductionsSeen_) {
@@ -117,6 +134,9 @@ class RecordSink : public XmlElementSink {
 
   // Whether the field book was converted while it streamed past.
   bool Streamed() const { return streamed_; }
+  // Whether the field book was converted with the real Reductions, which
+  // came before it.
+  bool ReductionsFirst() const { return reductionsFirst_; }
   // Whether a step of the conversion failed (Finish reports it).
   bool Failed() const { return failure_ != nullptr; }
 
@@ -144,17 +164,11 @@ class RecordSink : public XmlElementSink {
   bool environment_ = false;  // an Environment has begun
   bool fieldBook_ = false;    // a FieldBook has begun
   bool reductionsSeen_ = false;
+  bool reductionsFirst_ = false;
   bool began_ = false;
   bool streamed_ = false;
   std::exception_ptr failure_;
 };
-
-// Point records of Q7 runs read the given index; other converters have none.
-inline void UseReductions(CQ7Converter& converter, const Q7ReductionIndex* index) {
-  converter.UseReductions(index);
-}
-template <class Converter>
-void UseReductions(Converter&, const Q7ReductionIndex*) {}
 
 // One pass over the file; true when done, false when the field book was
 // streamed with a guess at the Reductions that proved wrong (the list then
@@ -168,7 +182,7 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
   std::unique_ptr<CXmlNode> root(LoadTalvexFile(path, &sink));
   // A failure does not depend on the Reductions (only the lines do), and
   // after one the index may be incomplete.
-  if (found != nullptr && !sink.Failed()) {
+  if (found != nullptr && !sink.Failed() && !sink.ReductionsFirst()) {
     found->Finish();
     if (given == nullptr || !found->SameAs(*given)) {
       // Records converted at the end read the real index.
@@ -200,7 +214,7 @@ inline void ConvertTalvexFile<CQ7Converter, CQ7LineList>(const Str& path, CQ7Lin
   }
   Q7ReductionIndex guess;
   streamconvert::ReductionsSink sink(&guess);
-  if (!ParseLastTalvexElement(path, "Reductions", &sink)) guess = Q7ReductionIndex();
+  if (!ParseLastTalvexElement(path, "Reductions", "/FieldBook", &sink)) guess = Q7ReductionIndex();
   guess.Finish();
   if (streamconvert::ConvertPass<CQ7Converter>(path, list, &guess, &found)) return;
   list.RemoveAll();
