@@ -153,20 +153,27 @@ bool IsRegularTalvexFile(const Str& path) {
 #endif
 }
 
-bool ParseLastTalvexElement(const Str& path, const char* name, const char* stop,
-                            XmlElementSink* sink) {
+bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,
+                           const std::function<bool(PieceReader&)>& read) {
   FILE* file = fopen(path.GetChars(), "rb");
   if (file == nullptr) return false;
   FileCloser closer{file};
   FileOffset at = FindLastStartTag(file, name, stop);
   if (at < 0 || Seek(file, at, SEEK_SET) != 0) return false;
   PieceReader reader(file);
-  try {
-    std::unique_ptr<CXmlNode> element(ParseXmlElement(reader, sink));
-    return !reader.Failed();
-  } catch (const Str&) {
-    return false;
-  }
+  return read(reader) && !reader.Failed();
+}
+
+bool ParseLastTalvexElement(const Str& path, const char* name, const char* stop,
+                            XmlElementSink* sink) {
+  return ReadLastTalvexElement(path, name, stop, [sink](PieceReader& reader) {
+    try {
+      std::unique_ptr<CXmlNode> element(ParseXmlElement(reader, sink));
+      return true;
+    } catch (const Str&) {
+      return false;
+    }
+  });
 }
 
 CXmlNode* LoadTalvexFile(const Str& path, XmlElementSink* sink) {

@@ -3,7 +3,9 @@
 #define TALVEX_API_LOADER_H_
 
 #include <cstdio>
+#include <functional>
 
+#include "text/piecereader.h"
 #include "text/str.h"
 #include "xml/xml.h"
 #include "xml/xmlsink.h"
@@ -39,5 +41,10 @@ bool IsRegularTalvexFile(const Str& path);
 // not well formed. Throws only std::bad_alloc and what the sink throws.
 bool ParseLastTalvexElement(const Str& path, const char* name, const char* stop,
                             XmlElementSink* sink);
+// The same search, with `read` given the file's pieces from the element's
+// start tag on; returns what `read` returns (false when no element was
+// found or the file could not be read).
+bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,
+                           const std::function<bool(PieceReader&)>& read);
 
 #endif  // TALVEX_API_LOADER_H_

@@ -13,7 +13,8 @@
 //   its end: a syntax or ampersand error anywhere still wins.
 // - Q7 point records need the job's Reductions, which come after the field
 //   book. They are read first from the last "<Reductions" after the last
-//   "</FieldBook" of the file (a guess: the file is searched from its end).
+//   "</FieldBook" of the file (a guess: the file is searched from its end;
+//   the section is read by Q7ScanReductions, or parsed where that gives up).
 //   The real section, the first Reductions child of the root, is indexed as
 //   it streams past; when it differs from the guess, the file is converted
 //   once more with it. Reductions before the field book are used as they
@@ -30,6 +31,7 @@
 #include "api/loader.h"
 #include "q7/q7converter.h"
 #include "q7/q7reductionindex.h"
+#include "q7/q7reductionscan.h"
 #include "text/str.h"
 #include "xml/xml.h"
 #include "xml/xmlbuilder.h"
@@ -212,9 +214,18 @@ inline void ConvertTalvexFile<CQ7Converter, CQ7LineList>(const Str& path, CQ7Lin
     streamconvert::ConvertPass<CQ7Converter>(path, list, nullptr, &found, false);
     return;
   }
+  // The guess: read quickly where the section is laid out the usual way,
+  // else parsed.
   Q7ReductionIndex guess;
-  streamconvert::ReductionsSink sink(&guess);
-  if (!ParseLastTalvexElement(path, "Reductions", "/FieldBook", &sink)) guess = Q7ReductionIndex();
+  bool guessed = ReadLastTalvexElement(path, "Reductions", "/FieldBook", [&](PieceReader& reader) {
+    return Q7ScanReductions(reader, &guess);
+  });
+  if (!guessed) {
+    guess = Q7ReductionIndex();
+    streamconvert::ReductionsSink sink(&guess);
+    if (!ParseLastTalvexElement(path, "Reductions", "/FieldBook", &sink))
+      guess = Q7ReductionIndex();
+  }
   guess.Finish();
   if (streamconvert::ConvertPass<CQ7Converter>(path, list, &guess, &found)) return;
   list.RemoveAll();

@@ -43,18 +43,23 @@ void Q7ReductionIndex::Add(const CXmlNode* point) {
   CXmlNode* grid[3];
   kGridNames.Find(children[2], grid);
   if (grid[0] == nullptr || grid[1] == nullptr || grid[2] == nullptr) return;
+  AddPoint(children[0]->text, children[1]->text, grid[0]->text, grid[1]->text, grid[2]->text);
+}
+
+void Q7ReductionIndex::AddPoint(const Str& id, const Str& name, const Str& north, const Str& east,
+                                const Str& elevation) {
   // An empty Elevation reads as 0; an empty North or East is no position.
-  if (grid[0]->text.GetLength() == 0 || grid[1]->text.GetLength() == 0) return;
+  if (north.GetLength() == 0 || east.GetLength() == 0) return;
   Point entry;
-  entry.north = ReadDouble(grid[0]->text.GetChars());
-  entry.east = ReadDouble(grid[1]->text.GetChars());
-  entry.elevation = ReadDouble(grid[2]->text.GetChars());
+  entry.north = ReadDouble(north.GetChars());
+  entry.east = ReadDouble(east.GetChars());
+  entry.elevation = ReadDouble(elevation.GetChars());
   entry.next = -1;
-  Q7WriteNamePart(children[1]->text, entry.namePart);
-  uint32_t id = Q7ReadId(children[0]->text, 100);
+  Q7WriteNamePart(name, entry.namePart);
+  uint32_t value = Q7ReadId(id, 100);
   points_.push_back(entry);
   try {
-    ids_.push_back(id);
+    ids_.push_back(value);
   } catch (...) {
     points_.pop_back();
     throw;

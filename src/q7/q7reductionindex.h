@@ -37,6 +37,11 @@ class Q7ReductionIndex {
   // each child of the section in document order (any element: only usable
   // Points are kept), then Finish before the first lookup.
   void Add(const CXmlNode* child);
+  // The same for a Point whose children were read otherwise: the texts of
+  // its first ID and Name and of the first North, East and Elevation of its
+  // first Grid. Adds nothing when the point is not usable.
+  void AddPoint(const Str& id, const Str& name, const Str& north, const Str& east,
+                const Str& elevation);
   void Finish();
   // Whether two finished indexes give the same lines: the same usable
   // Points, with the same IDs, in the same order.
