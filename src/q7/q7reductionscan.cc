@@ -12,10 +12,20 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The bytes that make up names: ASCII letters and digits, '-', '.', '_'.
+struct NameBytes {
+  constexpr NameBytes() : is{} {
+    for (int c = 0; c < 256; ++c) {
+      is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '.' || c == '_';
+    }
+  }
+  bool is[256];
+};
+constexpr NameBytes kNameBytes;
+
 bool IsNameByte(char c) {
-  unsigned char byte = static_cast<unsigned char>(c);
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_';
+  return kNameBytes.is[static_cast<unsigned char>(c)];
 }
 
 const char* SkipBlanks(const char* at, const char* end) {
@@ -42,6 +52,17 @@ constexpr Entity kEntities[] = {
 // for any other ampersand sequence (a character reference may stand for a
 // blank, which the parser does not merge with others).
 bool ElementText(const char* start, const char* end, std::string* text) {
+  // Mostly a number or a name: no blank inside, no ampersand.
+  const char* first = start;
+  const char* last = end;
+  while (first < last && IsBlank(*first)) ++first;
+  while (last > first && IsBlank(last[-1])) --last;
+  const char* plain = first;
+  while (plain < last && !IsBlank(*plain) && *plain != '&') ++plain;
+  if (plain == last) {
+    text->assign(first, last);
+    return true;
+  }
   text->clear();
   bool blank = false;
   for (const char* at = start; at < end; ++at) {
@@ -74,43 +95,60 @@ Str View(const std::string& text) {
                      static_cast<int32_t>(text.size()) + 1);
 }
 
+template <size_t N>
+bool Is(const char* name, size_t length, const char (&text)[N]) {
+  return length == N - 1 && memcmp(name, text, N - 1) == 0;
+}
+
 // The section's elements as they open and close, at their depth (the
 // section itself is depth 0, its Points depth 1).
 class Scanner {
  public:
   explicit Scanner(Q7ReductionIndex* index) : index_(index) {}
 
-  // An element: `leaf` when it has no children (its text then `text`).
-  void Element(const std::string& name, bool leaf, const std::string& text) {
+  // An element named by the `length` bytes at `name`: `leaf` when it has no
+  // children, its text then made from [text, text_end). False when a text
+  // that is needed cannot be read.
+  bool Element(const char* name, size_t length, bool leaf, const char* text, const char* text_end) {
     size_t depth = open_.size();
+    FieldIndex field = kFields;
     if (depth == 1) {
-      point_ = name == "Point";
-      for (Field& field : fields_) field.seen = false;
+      point_ = Is(name, length, "Point");
+      for (Field& each : fields_) each.seen = false;
       grid_ = false;
       inGrid_ = false;
     } else if (depth == 2 && point_) {
-      if (name == "ID") Take(kId, text);
-      if (name == "Name") Take(kName, text);
-      if (name == "Grid" && !grid_) {
+      if (Is(name, length, "ID")) field = kId;
+      if (Is(name, length, "Name")) field = kName;
+      if (Is(name, length, "Grid") && !grid_) {
         grid_ = true;
         inGrid_ = !leaf;
       }
     } else if (depth == 3 && inGrid_) {
-      if (name == "North") Take(kNorth, text);
-      if (name == "East") Take(kEast, text);
-      if (name == "Elevation") Take(kElevation, text);
+      if (Is(name, length, "North")) field = kNorth;
+      if (Is(name, length, "East")) field = kEast;
+      if (Is(name, length, "Elevation")) field = kElevation;
     }
-    if (!leaf) open_.push_back(name);
+    // The first of each field counts.
+    if (field != kFields && !fields_[field].seen) {
+      fields_[field].seen = true;
+      if (!ElementText(text, text_end, &fields_[field].text)) return false;
+    }
+    if (!leaf) open_.emplace_back(name, length);
+    return true;
   }
 
-  // Closes the innermost element; false when `name` is not its name.
-  bool Close(const std::string& name) {
-    if (open_.empty() || open_.back() != name) return false;
+  // Closes the innermost element; false when it has another name.
+  bool Close(const char* name, size_t length) {
+    if (open_.empty() || open_.back().size() != length ||
+        memcmp(open_.back().data(), name, length) != 0) {
+      return false;
+    }
     open_.pop_back();
     if (open_.size() == 2) inGrid_ = false;
     if (open_.size() == 1 && point_) {
       bool usable = true;
-      for (const Field& field : fields_) usable = usable && field.seen;
+      for (const Field& each : fields_) usable = usable && each.seen;
       if (usable) {
         index_->AddPoint(View(fields_[kId].text), View(fields_[kName].text),
                          View(fields_[kNorth].text), View(fields_[kEast].text),
@@ -131,13 +169,6 @@ class Scanner {
     bool seen = false;
   };
 
-  // Keeps the first of each field.
-  void Take(FieldIndex index, const std::string& text) {
-    if (fields_[index].seen) return;
-    fields_[index].seen = true;
-    fields_[index].text = text;
-  }
-
   Q7ReductionIndex* index_;
   std::vector<std::string> open_;  // names of the open elements
   Field fields_[kFields];
@@ -151,31 +182,31 @@ class Scanner {
 
 bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index) {
   Scanner scanner(index);
-  std::string name;
-  std::string text;
   while (!scanner.Done()) {
-    if (!reader.Next()) return false;
+    // Whole lines, several at a time where the reader can: a line end is
+    // a blank as the end of a piece is. A single piece must be a whole line
+    // (the pieces of a cut line are read in another way).
+    if (!reader.NextRun()) return false;
     const char* at = reader.Data();
     const char* end = at + reader.Length();
-    // A cut line's pieces are read in another way.
-    if (end == at || end[-1] != '\n') return false;
+    if (reader.Runs() == 0 && (end == at || end[-1] != '\n')) return false;
     for (at = SkipBlanks(at, end); at < end && !scanner.Done(); at = SkipBlanks(at, end)) {
       if (*at != '<' || end - at < 3) return false;
       if (at[1] == '/') {
         const char* name_end = NameEnd(at + 2, end);
         if (name_end == at + 2 || name_end == end || *name_end != '>') return false;
-        name.assign(at + 2, name_end);
-        if (!scanner.Close(name)) return false;
+        if (!scanner.Close(at + 2, static_cast<size_t>(name_end - (at + 2)))) return false;
         at = name_end + 1;
         continue;
       }
-      const char* name_end = NameEnd(at + 1, end);
-      if (name_end == at + 1 || name_end == end) return false;
-      name.assign(at + 1, name_end);
+      const char* name = at + 1;
+      const char* name_end = NameEnd(name, end);
+      if (name_end == name || name_end == end) return false;
+      size_t length = static_cast<size_t>(name_end - name);
       scanner.Start();
       if (*name_end == '/') {
         if (name_end + 1 == end || name_end[1] != '>') return false;
-        scanner.Element(name, true, std::string());
+        if (!scanner.Element(name, length, true, name_end, name_end)) return false;
         at = name_end + 2;
         continue;
       }
@@ -183,18 +214,16 @@ bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index) {
       const char* content = name_end + 1;
       const char* next = static_cast<const char*>(memchr(content, '<', end - content));
       if (next == nullptr) next = end;
-      if (!ElementText(content, next, &text)) return false;
       // Its end tag straight after the text: an element without children.
-      size_t length = name.size();
       if (end - next >= static_cast<ptrdiff_t>(length + 3) && next[1] == '/' &&
-          memcmp(next + 2, name.data(), length) == 0 && next[2 + length] == '>') {
-        scanner.Element(name, true, text);
+          memcmp(next + 2, name, length) == 0 && next[2 + length] == '>') {
+        if (!scanner.Element(name, length, true, content, next)) return false;
         at = next + 3 + length;
         continue;
       }
       // Else children follow: no text of its own may stand beside them.
-      if (!text.empty()) return false;
-      scanner.Element(name, false, text);
+      if (SkipBlanks(content, next) != next) return false;
+      if (!scanner.Element(name, length, false, content, content)) return false;
       at = next;
     }
   }

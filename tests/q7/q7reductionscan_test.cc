@@ -86,7 +86,8 @@ TEST(Q7ScanReductionsTest, ReadsUsualLayoutsAsTheParserDoes) {
       Section(edit("<Elevation/>", "<Elevation>\t1.5 </Elevation><North>7</North>")),
       // The Point's ID inside an element of its own is no ID of the Point.
       Section(edit("<ID>0000002A</ID>", "<Deep><ID>5</ID></Deep>")),
-      // CR LF lines and a tab before a tag.
+      // A text over two lines; CR LF lines and a tab before a tag.
+      Section(edit("<Name> P  17 </Name>", "<Name>P\n 17\n</Name>")),
       Section("\t<Point>\r\n<ID>1</ID>\r\n<Name>n</Name>\r\n<Grid><North>1</North><East>2</East>"
               "<Elevation>3</Elevation></Grid>\r\n</Point>\r\n"),
   };
@@ -111,7 +112,6 @@ TEST(Q7ScanReductionsTest, GivesUpWhereTheParserMightReadOtherwise) {
       edit("<ID>0000002A</ID>", "<!-- x --><ID>0000002A</ID>"),
       edit("<Name> P  17 </Name>", "<Name>P&#32;17</Name>"),
       edit("<Name> P  17 </Name>", "<Name>P&nbsp;17</Name>"),
-      edit("<Name> P  17 </Name>", "<Name>P\n17</Name>"),
       edit("    <Grid>\n", "    <Grid> text\n"),
       edit("  </Point>\n", "  </Point> text\n"),
       edit("  </Point>\n", "  </Pointx>\n"),
