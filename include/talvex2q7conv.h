@@ -49,6 +49,26 @@ extern "C" {
  *     Any other value, or none, prints the line.
  * Both paths are byte strings passed to the C library as they are. The
  * caller keeps ownership of every argument; the library keeps no pointer.
+ *
+ * On Windows the paths are in the process's ANSI code page (GetACP(); 1252
+ * on Western European systems), like those of every "A" function of
+ * Windows: under code page 1252 the C string
+ * "C:\\Jobs\\Gr\xFC" "nfl\xE4" "che.xml" names the file Gruenflaeche.xml
+ * spelled with the umlauts u and a (bytes FC and E4 in 1252; in UTF-8 they
+ * would name another file). A character outside that code page has no
+ * spelling in it; WideCharToMultiByte puts '?' in its place, which names no
+ * file, so the conversion fails ("cannot open the file ..." for the input,
+ * "cannot write the file ..." for the output) and writes nothing. To reach
+ * such a file a host can:
+ *   - pass the short 8.3 path of an existing file or folder
+ *     (GetShortPathNameW, then WideCharToMultiByte): it is plain ASCII, but
+ *     exists only where the volume keeps short names (GetShortPathNameW
+ *     then returns the long name unchanged); for a new output file, name
+ *     the file in ASCII inside the folder's short path, or convert to an
+ *     ASCII name and rename the result with MoveFileW;
+ *   - or run with UTF-8 as its ANSI code page (the application manifest's
+ *     activeCodePage "UTF-8", Windows 10 version 1903 and later; GetACP()
+ *     then returns 65001) and pass UTF-8 paths, which name every file.
  */
 TALVEX_API int TALVEX_CALL Talvex2Q7ConvertFile(const char* inputPath, const char* outputPath,
                                                 int showMessageBox, char* errorText,

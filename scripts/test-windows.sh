@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# The Windows build, tested under Wine:
+# The Windows builds, x86 and x64, tested under Wine:
 #   1. a Linux build records how the Linux library converts the corpus (every
 #      XML input under examples/ and tests/, a small job filled with each
 #      hostile number of tests/windows/hostile-numbers.txt, loader variants
 #      and every failure row) and how it reads and prints numbers;
-#   2. the MinGW cross build (preset "windows") makes Talvex2Q7Conv.dll,
-#      talvexconv.exe and the 32-bit test host programs;
-#   3. ctest runs the hosts under Wine: six exports, the calling convention,
-#      every conversion equal to the Linux record byte for byte, the error
-#      channel with the real message box, the version resource;
-#   4. the zip of scripts/package-windows.sh is checked, and a C program is
-#      built against its header and import library and run.
+#   then for each architecture (preset "windows": x86 under wine; preset
+#   "windows-x64": x64 under wine64, in a win64 prefix):
+#   2. the MinGW cross build makes Talvex2Q7Conv.dll, talvexconv.exe and the
+#      test host programs of that architecture (the same sources for both);
+#   3. ctest runs the hosts under Wine against the one shared corpus: the
+#      export names, the calling convention (x86), every conversion equal to
+#      the Linux record byte for byte, the error channel with the real
+#      message box and its console switch, ANSI code page paths, the version
+#      resource;
+#   4. the zip of scripts/package-windows.sh (both architectures) is
+#      checked, and a C program is built against its header and import
+#      library of each architecture, directly and through its CMake package,
+#      and run.
+# TALVEX_WINDOWS_ARCHS="x64" (or "x86") tests one architecture only, for a
+# quicker round while working on it; CI runs both.
 # Installs what it needs through apt-get when run as root; otherwise names
 # what is missing and stops.
 set -euo pipefail
@@ -31,13 +39,26 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   export TALVEX_APT_UPDATED=1
 fi
 need_packages cmake make g++ googletest g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-  wine wine32:i386
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine32:i386 wine64
 
 root=$PWD
 linux_build=${TALVEX_WINE_LINUX_BUILD:-build-wlin}
-windows_build=build-windows  # the binary folder of the "windows" preset
-corpus=$windows_build/corpus
+archs=${TALVEX_WINDOWS_ARCHS:-x86 x64}
+# The corpus with the Linux records, shared by the hosts of both
+# architectures; each writes its own records into windows-x86/ or
+# windows-x64/ beside linux/.
+corpus=$linux_build/corpus
 jobs=2
+
+# arch -> preset, its binary folder, the MinGW tool prefix
+preset_of() { case $1 in x86) echo windows ;; x64) echo windows-x64 ;; *)
+  echo "test-windows: unknown architecture '$1' (x86 or x64)" >&2
+  exit 1
+  ;;
+esac; }
+build_of() { case $1 in x86) echo build-windows ;; x64) echo build-windows-x64 ;; esac; }
+mingw_of() { case $1 in x86) echo i686-w64-mingw32 ;; x64) echo x86_64-w64-mingw32 ;; esac; }
+for arch in $archs; do preset_of "$arch" >/dev/null; done
 
 echo "-- Linux reference build ($linux_build)"
 cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEX_WERROR=ON \
@@ -46,7 +67,7 @@ cmake --build "$linux_build" -j"$jobs" --target Talvex2Q7Conv talvex_reference
 
 echo "-- Corpus ($corpus)"
 rm -rf "$corpus"
-mkdir -p "$corpus"/inputs "$corpus"/linux "$corpus"/windows "$corpus"/out \
+mkdir -p "$corpus"/inputs "$corpus"/linux "$corpus"/out \
   "$corpus"/out-dir/q7 "$corpus"/out-dir/vorn "$corpus"/inputs/a-folder
 cases=$corpus/cases.txt
 : >"$cases"
@@ -120,43 +141,85 @@ echo "$(wc -l <"$cases") inputs"
 
 "$linux_build/tests/windows/talvex_reference" "$root/$linux_build/libTalvex2Q7Conv.so" "$corpus"
 
-echo "-- Windows build (preset windows, $windows_build)"
-cmake --preset windows -DTALVEX_WINE_TESTS=ON >/dev/null
-cmake --build --preset windows
+# The Wine program of an architecture's build (wine for x86, wine64 for x64),
+# as its toolchain found it.
+wine_of() {
+  sed -n 's/^TALVEX_WINE:FILEPATH=//p' "$(build_of "$1")/CMakeCache.txt"
+}
 
-echo "-- Talvex2Q7Conv.dll: export table"
-dll=$windows_build/Talvex2Q7Conv.dll
-i686-w64-mingw32-objdump -p "$dll" | sed -n '/^Export Address Table/,/^$/p;/^\[Ordinal\/Name Pointer\] Table/,/^$/p'
-echo "-- Talvex2Q7Conv.dll: imported DLLs"
-i686-w64-mingw32-objdump -p "$dll" | sed -n 's/^\tDLL Name: /  /p'
+test_arch() {  # arch
+  local arch=$1 preset build mingw dll
+  preset=$(preset_of "$arch")
+  build=$(build_of "$arch")
+  mingw=$(mingw_of "$arch")
+  echo "-- Windows $arch build (preset $preset, $build)"
+  cmake --preset "$preset" -DTALVEX_WINE_TESTS=ON -DTALVEX_CORPUS_DIR="$root/$corpus" >/dev/null
+  cmake --build --preset "$preset"
 
-echo "-- Tests under Wine"
-ctest --preset windows -j"$jobs"
+  dll=$build/Talvex2Q7Conv.dll
+  echo "-- $arch Talvex2Q7Conv.dll: export table"
+  "$mingw-objdump" -p "$dll" | sed -n '/^Export Address Table/,/^$/p;/^\[Ordinal\/Name Pointer\] Table/,/^$/p'
+  echo "-- $arch Talvex2Q7Conv.dll: imported DLLs"
+  "$mingw-objdump" -p "$dll" | sed -n 's/^\tDLL Name: /  /p'
+
+  echo "-- $arch tests under $(basename "$(wine_of "$arch")")"
+  ctest --preset "$preset" -j"$jobs"
+}
+
+for arch in $archs; do
+  test_arch "$arch"
+done
 
 echo "-- Windows package"
-zip=$(bash scripts/package-windows.sh | tail -n 1)
+zip=$(TALVEX_WINDOWS_ARCHS=$archs bash scripts/package-windows.sh | tail -n 1)
 package=$(basename "$zip" .zip)
 listing=$(cmake -E tar tf "$zip")
-for file in bin/Talvex2Q7Conv.dll bin/talvexconv.exe lib/Talvex2Q7Conv.lib lib/Talvex2Q7Conv.def \
-  include/talvex2q7conv.h; do
+expected_files=(include/talvex2q7conv.h README.md lib/cmake/Talvex2Q7Conv/Talvex2Q7ConvConfig.cmake
+  lib/cmake/Talvex2Q7Conv/Talvex2Q7ConvConfigVersion.cmake)
+for arch in $archs; do
+  expected_files+=("bin/$arch/Talvex2Q7Conv.dll" "bin/$arch/talvexconv.exe"
+    "lib/$arch/Talvex2Q7Conv.lib" "lib/$arch/Talvex2Q7Conv.def"
+    "lib/$arch/pkgconfig/talvex2q7conv.pc"
+    "lib/cmake/Talvex2Q7Conv/$arch/Talvex2Q7ConvTargets.cmake")
+done
+for file in "${expected_files[@]}"; do
   if ! grep -qx "$package/$file" <<<"$listing"; then
     echo "test-windows: $zip lacks $file" >&2
     echo "$listing" >&2
     exit 1
   fi
 done
-unpacked=$windows_build/package-check
+unpacked=$(dirname "$zip")/check
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$root/$zip")
-consumer=$unpacked/$package/bin/consumer.exe
-i686-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -Wpedantic -Werror \
-  -I "$unpacked/$package/include" tests/install/consumer.c \
-  -L "$unpacked/$package/lib" -lTalvex2Q7Conv -o "$consumer"
-export WINEPREFIX=$root/$windows_build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-for format in q7 vorn; do
-  rm -f "$corpus/out/package.$format"
-  (cd "$corpus" && wine "$root/$consumer" "$format" "inputs/$example.xml" "out/package.$format")
-  cmp "$corpus/out/package.$format" "$corpus/linux/$example.$format.out"
+prefix=$root/$unpacked/$package
+
+# A host program of each architecture, built against the package as a user
+# builds one: with the compiler against include/ and lib/<arch>/, and with
+# CMake through find_package, which must pick lib/<arch>/ by itself. Each
+# runs beside bin/<arch>/Talvex2Q7Conv.dll and converts like Linux.
+for arch in $archs; do
+  mingw=$(mingw_of "$arch")
+  bin=$prefix/bin/$arch
+  "$mingw-gcc-posix" -std=c99 -Wall -Wextra -Wpedantic -Werror -I "$prefix/include" \
+    tests/install/consumer.c -L "$prefix/lib/$arch" -lTalvex2Q7Conv -o "$bin/consumer.exe"
+  consumer_build=$unpacked/consumer-$arch
+  cmake -S tests/install -B "$consumer_build" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-${mingw%%-*}.cmake" \
+    -DTalvex2Q7Conv_DIR="$prefix/lib/cmake/Talvex2Q7Conv" >/dev/null
+  cmake --build "$consumer_build" -j"$jobs" >/dev/null
+  cp "$consumer_build/consumer.exe" "$bin/consumer-cmake.exe"
+  wine=$(wine_of "$arch")
+  wineprefix=$root/$(build_of "$arch")/wineprefix
+  for program in consumer consumer-cmake; do
+    for format in q7 vorn; do
+      rm -f "$corpus/out/package.$format"
+      (cd "$corpus" && WINEPREFIX=$wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+        DISPLAY= "$wine" "$bin/$program.exe" "$format" "inputs/$example.xml" "out/package.$format")
+      cmp "$corpus/out/package.$format" "$corpus/linux/$example.$format.out"
+    done
+  done
+  echo "package $arch: consumer.exe and consumer-cmake.exe convert like Linux"
 done
-echo "Windows suite passed."
+echo "Windows suite passed ($archs)."

@@ -1,10 +1,12 @@
 # Checks the Windows binaries' tables with objdump -p:
-#   - Talvex2Q7Conv.dll exports exactly six names, each function under its
-#     plain and its decorated name, both at the same address;
-#   - it imports only Windows system DLLs (the C and C++ runtime support is
+#   - the x86 Talvex2Q7Conv.dll exports exactly six names, each function
+#     under its plain and its decorated name, both at the same address; the
+#     x64 one exactly the three plain names (x64 has no decoration);
+#   - both files are PE files of that architecture;
+#   - the DLL imports only Windows system DLLs (the C and C++ runtime support is
 #     linked in);
 #   - talvexconv.exe imports the plain names through the import library.
-#   cmake -DOBJDUMP=... -DDLL=... -DEXE=... -P check_binaries.cmake
+#   cmake -DOBJDUMP=... -DARCH=x86|x64 -DDLL=... -DEXE=... -P check_binaries.cmake
 cmake_minimum_required(VERSION 3.25)
 set(system_dlls kernel32.dll user32.dll version.dll msvcrt.dll ucrtbase.dll)
 set(failures "")
@@ -41,7 +43,21 @@ function(imported_dlls text out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
+# The machine of both files: what a host of that architecture can load.
+function(check_format text file)
+  if(ARCH STREQUAL "x86")
+    set(format pei-i386)
+  else()
+    set(format pei-x86-64)
+  endif()
+  if(NOT text MATCHES "file format ${format}\n")
+    string(REGEX MATCH "file format [^\n]*" seen "${text}")
+    set(failures ${failures} "${file}: ${seen}, expected ${format}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 dump(${DLL} dll)
+check_format("${dll}" Talvex2Q7Conv.dll)
 
 # Export address table: index -> address.
 section("${dll}" "Export Address Table -- Ordinal Base" addresses)
@@ -68,22 +84,29 @@ endforeach()
 list(SORT exported)
 message(STATUS "Talvex2Q7Conv.dll exports: ${exported}")
 
-set(expected_exports _Talvex2Q7ConvertFile@20 _Talvex2VornConvertFile@20 _TalvexGetVersion@8
-                     Talvex2Q7ConvertFile Talvex2VornConvertFile TalvexGetVersion)
+set(expected_exports Talvex2Q7ConvertFile Talvex2VornConvertFile TalvexGetVersion)
+if(ARCH STREQUAL "x86")
+  list(APPEND expected_exports _Talvex2Q7ConvertFile@20 _Talvex2VornConvertFile@20
+       _TalvexGetVersion@8)
+elseif(NOT ARCH STREQUAL "x64")
+  message(FATAL_ERROR "ARCH must be x86 or x64, not '${ARCH}'")
+endif()
 list(SORT expected_exports)
 if(NOT exported STREQUAL expected_exports)
   list(APPEND failures "exports are [${exported}], expected [${expected_exports}]")
 endif()
-foreach(pair "Talvex2Q7ConvertFile;_Talvex2Q7ConvertFile@20"
-             "Talvex2VornConvertFile;_Talvex2VornConvertFile@20"
-             "TalvexGetVersion;_TalvexGetVersion@8")
-  list(GET pair 0 plain)
-  list(GET pair 1 decorated)
-  if("${at_${plain}}" STREQUAL "" OR NOT "${at_${plain}}" STREQUAL "${at_${decorated}}")
-    list(APPEND failures
-         "${plain} (${at_${plain}}) and ${decorated} (${at_${decorated}}) differ in address")
-  endif()
-endforeach()
+if(ARCH STREQUAL "x86")
+  foreach(pair "Talvex2Q7ConvertFile;_Talvex2Q7ConvertFile@20"
+               "Talvex2VornConvertFile;_Talvex2VornConvertFile@20"
+               "TalvexGetVersion;_TalvexGetVersion@8")
+    list(GET pair 0 plain)
+    list(GET pair 1 decorated)
+    if("${at_${plain}}" STREQUAL "" OR NOT "${at_${plain}}" STREQUAL "${at_${decorated}}")
+      list(APPEND failures
+           "${plain} (${at_${plain}}) and ${decorated} (${at_${decorated}}) differ in address")
+    endif()
+  endforeach()
+endif()
 
 imported_dlls("${dll}" dll_imports)
 message(STATUS "Talvex2Q7Conv.dll imports: ${dll_imports}")
@@ -95,6 +118,7 @@ foreach(name IN LISTS dll_imports)
 endforeach()
 
 dump(${EXE} exe)
+check_format("${exe}" talvexconv.exe)
 imported_dlls("${exe}" exe_imports)
 message(STATUS "talvexconv.exe imports: ${exe_imports}")
 foreach(name IN LISTS exe_imports)

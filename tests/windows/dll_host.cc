@@ -1,9 +1,11 @@
-// The Windows test host: loads Talvex2Q7Conv.dll with LoadLibraryA as a
-// host program does, resolves its six export names and calls them through
-// the standard calling convention, checking the stack pointer and the
-// callee-saved registers around every call. It runs in the corpus folder
-// made by scripts/test-windows.sh and compares every conversion with the
-// Linux build's record of the same input.
+// The Windows test host, built for both architectures: loads
+// Talvex2Q7Conv.dll with LoadLibraryA as a host program does and resolves
+// its export names. On x86 it calls all six through the standard calling
+// convention, checking the stack pointer and the callee-saved registers
+// around every call; on x64 (one calling convention, no decoration) it
+// checks that only the three plain names exist. It runs in the corpus
+// folder made by scripts/test-windows.sh and compares every conversion with
+// the Linux build's record of the same input.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -17,12 +19,18 @@
 
 #include "corpus.h"
 #include "numbers_report.h"
-#include "stdcall_probe.h"
 #include "talvex2q7conv.h"
+
+#if defined(__i386__) || defined(_M_IX86)
+#define TALVEX_HOST_X86 1
+#include "stdcall_probe.h"
+#endif
 
 namespace {
 
 const char kCaption[] = "Talvex to Q7 conversion error";
+// This architecture's own records in the shared corpus folder.
+const char kRecords[] = TALVEX_WINDOWS_RECORDS;
 
 HMODULE Library() {
   static HMODULE library = LoadLibraryA("Talvex2Q7Conv.dll");
@@ -35,12 +43,22 @@ const void* Export(const char* name) {
   return reinterpret_cast<const void*>(GetProcAddress(library, name));
 }
 
+using ConvertFunction = int(TALVEX_CALL*)(const char*, const char*, int, char*, int);
+using GetVersionFunction = int(TALVEX_CALL*)(char*, char*);
+
+template <class Function>
+Function ExportAs(const char* name) {
+  return reinterpret_cast<Function>(const_cast<void*>(Export(name)));
+}
+
+#ifdef TALVEX_HOST_X86
 uint32_t Arg(const void* pointer) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
 }
+#endif
 
-// A conversion export called through the probe: a broken calling convention
-// fails the running test.
+// A conversion export as a host calls it. On x86 the call goes through the
+// probe: a broken calling convention fails the running test.
 ConvertCall Probed(const char* name) {
   const void* function = Export(name);
   std::string label = name;
@@ -49,6 +67,7 @@ ConvertCall Probed(const char* name) {
       ADD_FAILURE() << label << " is not exported";
       return -1;
     }
+#ifdef TALVEX_HOST_X86
     uint32_t args[5] = {Arg(input), Arg(output), static_cast<uint32_t>(box), Arg(error),
                         static_cast<uint32_t>(size)};
     StdcallCheck check;
@@ -56,6 +75,10 @@ ConvertCall Probed(const char* name) {
     EXPECT_EQ(check.stack_delta, 0) << label << " left the stack pointer moved";
     EXPECT_TRUE(check.registers_kept) << label << " did not keep EBX, ESI and EDI";
     return static_cast<int>(result);
+#else
+    return reinterpret_cast<ConvertFunction>(const_cast<void*>(function))(input, output, box, error,
+                                                                          size);
+#endif
   };
 }
 
@@ -64,10 +87,21 @@ struct Route {
   const char* name;
   const char* extension;
 };
+#ifdef TALVEX_HOST_X86
 const Route kRoutes[] = {{"Talvex2Q7ConvertFile", "q7"},
                          {"_Talvex2Q7ConvertFile@20", "q7"},
                          {"Talvex2VornConvertFile", "vorn"},
                          {"_Talvex2VornConvertFile@20", "vorn"}};
+const char* const kVersionNames[] = {"TalvexGetVersion", "_TalvexGetVersion@8"};
+#else
+const Route kRoutes[] = {{"Talvex2Q7ConvertFile", "q7"}, {"Talvex2VornConvertFile", "vorn"}};
+const char* const kVersionNames[] = {"TalvexGetVersion"};
+#endif
+
+const char* const kPlainNames[] = {"Talvex2Q7ConvertFile", "Talvex2VornConvertFile",
+                                   "TalvexGetVersion"};
+const char* const kDecoratedNames[] = {"_Talvex2Q7ConvertFile@20", "_Talvex2VornConvertFile@20",
+                                       "_TalvexGetVersion@8"};
 
 std::string WithExtension(std::string path, const char* extension) {
   size_t at = path.find("{ext}");
@@ -109,7 +143,7 @@ class DllHost : public testing::Test {
            "corpus and the Linux records";
     example_ = ExampleCase(cases_);
     ASSERT_NE(example_, nullptr) << "the corpus holds no converted example job";
-    CreateDirectoryA("windows", nullptr);
+    CreateDirectoryA(kRecords, nullptr);
     CreateDirectoryA("win-scratch", nullptr);
     CreateDirectoryA("win-scratch/folder", nullptr);
   }
@@ -124,20 +158,23 @@ class DllHost : public testing::Test {
   const CorpusCase* example_ = nullptr;
 };
 
-TEST_F(DllHost, SixExportsInPairsAtOneAddress) {
+// x86: each function under its plain and its decorated name, at one
+// address. x64: the plain names only.
+TEST_F(DllHost, ExportNamesOfThisArchitecture) {
   char host[MAX_PATH], library[MAX_PATH];
   ASSERT_GT(GetModuleFileNameA(nullptr, host, MAX_PATH), 0u);
   ASSERT_GT(GetModuleFileNameA(Library(), library, MAX_PATH), 0u);
   std::string host_folder(host, strrchr(host, '\\') + 1);
   EXPECT_EQ(std::string(library), host_folder + "Talvex2Q7Conv.dll") << "loaded another copy";
 
-  const char* const pairs[][2] = {{"Talvex2Q7ConvertFile", "_Talvex2Q7ConvertFile@20"},
-                                  {"Talvex2VornConvertFile", "_Talvex2VornConvertFile@20"},
-                                  {"TalvexGetVersion", "_TalvexGetVersion@8"}};
-  for (const auto& pair : pairs) {
-    EXPECT_NE(Export(pair[0]), nullptr) << pair[0];
-    EXPECT_NE(Export(pair[1]), nullptr) << pair[1];
-    EXPECT_EQ(Export(pair[0]), Export(pair[1])) << pair[0] << " and " << pair[1];
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NE(Export(kPlainNames[i]), nullptr) << kPlainNames[i];
+#ifdef TALVEX_HOST_X86
+    EXPECT_NE(Export(kDecoratedNames[i]), nullptr) << kDecoratedNames[i];
+    EXPECT_EQ(Export(kPlainNames[i]), Export(kDecoratedNames[i])) << kPlainNames[i];
+#else
+    EXPECT_EQ(Export(kDecoratedNames[i]), nullptr) << kDecoratedNames[i];
+#endif
   }
   // Neither the linker's other spellings nor internals are visible.
   for (const char* absent : {"Talvex2Q7ConvertFile@20", "_Talvex2Q7ConvertFile", "DllMain",
@@ -169,6 +206,7 @@ TEST_F(DllHost, LibraryCarriesItsVersion) {
   EXPECT_EQ(info->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, TALVEX_VERSION_PATCH)));
 }
 
+#ifdef TALVEX_HOST_X86
 TEST_F(DllHost, EveryEntryKeepsTheStandardCallingConvention) {
   char error[64];
   char version[TALVEX_VERSION_TEXT_SIZE], comment[TALVEX_COMMENT_TEXT_SIZE];
@@ -198,6 +236,7 @@ TEST_F(DllHost, EveryEntryKeepsTheStandardCallingConvention) {
     EXPECT_TRUE(check.registers_kept) << call.name;
   }
 }
+#endif  // TALVEX_HOST_X86
 
 TEST_F(DllHost, EveryCaseMatchesTheLinuxBuild) {
   int compared = 0;
@@ -207,7 +246,7 @@ TEST_F(DllHost, EveryCaseMatchesTheLinuxBuild) {
       ASSERT_TRUE(ReadObserved("linux", c.name, route.extension, &expected))
           << "no Linux record of " << c.name << "." << route.extension;
       Observed actual = RunCase(c, route.extension, Probed(route.name));
-      if (route.name[0] != '_') WriteObserved("windows", c.name, route.extension, actual);
+      if (route.name[0] != '_') WriteObserved(kRecords, c.name, route.extension, actual);
       EXPECT_TRUE(actual == expected) << c.name << " (" << c.input << ") through " << route.name
                                       << ": " << DescribeDifference(expected, actual);
       ++compared;
@@ -222,10 +261,10 @@ TEST_F(DllHost, NumbersAreReadAndPrintedAsOnLinux) {
   std::string expected;
   ASSERT_TRUE(ReadBytes("linux/numbers.txt", &expected));
   std::string actual = NumbersReport(texts);
-  WriteBytes("windows/numbers.txt", actual);
+  WriteBytes(std::string(kRecords) + "/numbers.txt", actual);
   if (actual == expected) return;
   // Show the first line that differs; the whole reports are in linux/ and
-  // windows/ of the corpus folder.
+  // windows-<architecture>/ of the corpus folder.
   size_t at = 0;
   while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
   size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
@@ -440,8 +479,7 @@ TEST_F(DllHost, MessageBoxShowsTheMessage) {
 }
 
 TEST_F(DllHost, TwoConversionsAtOnce) {
-  using Convert = int(__stdcall*)(const char*, const char*, int, char*, int);
-  Convert convert = reinterpret_cast<Convert>(const_cast<void*>(Export("Talvex2Q7ConvertFile")));
+  ConvertFunction convert = ExportAs<ConvertFunction>("Talvex2Q7ConvertFile");
   ASSERT_NE(convert, nullptr);
   const std::string expected = ExampleOutput("q7");
   std::atomic<int> wrong{0};
@@ -464,9 +502,8 @@ TEST_F(DllHost, TwoConversionsAtOnce) {
 }
 
 TEST_F(DllHost, VersionOfAHostWithoutVersionResource) {
-  using GetVersion = int(__stdcall*)(char*, char*);
-  for (const char* name : {"TalvexGetVersion", "_TalvexGetVersion@8"}) {
-    GetVersion get = reinterpret_cast<GetVersion>(const_cast<void*>(Export(name)));
+  for (const char* name : kVersionNames) {
+    GetVersionFunction get = ExportAs<GetVersionFunction>(name);
     ASSERT_NE(get, nullptr);
     std::string version(40, '#'), comment(300, '#');
     EXPECT_EQ(get(&version[0], &comment[0]), 0) << name;
@@ -474,6 +511,149 @@ TEST_F(DllHost, VersionOfAHostWithoutVersionResource) {
     EXPECT_EQ(comment, std::string(300, '#'));
     EXPECT_EQ(get(nullptr, nullptr), 0) << name;
   }
+}
+
+// TALVEX2Q7CONV_CONSOLE as a host sets it, with SetEnvironmentVariableA or
+// its C library's _putenv, read at each call: exactly "0" turns the console
+// line off; the other channels report as before.
+TEST_F(DllHost, ConsoleLineFollowsTheEnvironment) {
+  const char kVariable[] = "TALVEX2Q7CONV_CONSOLE";
+  const std::string message = "XML parsing error: cannot open the file win-scratch/none.xml";
+  const std::string line = "\nPluvex: " + message + "\n\n";
+  struct Row {
+    const char* value;  // null: the variable removed
+    bool line;
+  } rows[] = {{"0", false}, {nullptr, true}, {"0", false}, {"1", true},
+              {"", true},   {"00", true},    {" 0", true}, {"false", true}};
+  for (const Route& route : kRoutes) {
+    SCOPED_TRACE(route.name);
+    for (const Row& row : rows) {
+      SetEnvironmentVariableA(kVariable, row.value);
+      Observed seen =
+          Observe(Probed(route.name), "win-scratch/none.xml", "win-scratch/none.out", false);
+      EXPECT_EQ(seen.result, 1);
+      EXPECT_EQ(ErrorText(seen), message);
+      EXPECT_EQ(seen.console, row.line ? line : "")
+          << "TALVEX2Q7CONV_CONSOLE=" << (row.value == nullptr ? "(unset)" : row.value);
+    }
+    ASSERT_EQ(_putenv("TALVEX2Q7CONV_CONSOLE=0"), 0);
+    EXPECT_EQ(
+        Observe(Probed(route.name), "win-scratch/none.xml", "win-scratch/none.out", false).console,
+        "")
+        << "set with _putenv";
+    ASSERT_EQ(_putenv("TALVEX2Q7CONV_CONSOLE="), 0);  // removes it
+    EXPECT_EQ(
+        Observe(Probed(route.name), "win-scratch/none.xml", "win-scratch/none.out", false).console,
+        line)
+        << "removed with _putenv";
+  }
+  SetEnvironmentVariableA(kVariable, nullptr);
+}
+
+// "Grünfläche" in code page 1252: ü and ä are the single bytes FC and E4.
+const char kGruenflaeche[] =
+    "Gr\xFC"
+    "nfl\xE4"
+    "che";
+const wchar_t kGruenflaecheWide[] = L"Gr\u00FCnfl\u00E4che";
+
+std::wstring Wide(const std::string& ascii_folder, const wchar_t* name, const char* extension) {
+  std::wstring path(ascii_folder.begin(), ascii_folder.end());
+  path += name;
+  path += L'.';
+  for (const char* p = extension; *p != '\0'; ++p) path += static_cast<wchar_t>(*p);
+  return path;
+}
+
+// Paths are bytes of the process's ANSI code page. The test prefix runs with
+// code page 1252 (scripts/test-windows.sh sets the locale Wine takes it
+// from), so a name with umlauts is spelled in single bytes and names the
+// file that the wide API knows by its Unicode name.
+TEST_F(DllHost, AnsiCodePagePathsConvert) {
+  ASSERT_EQ(GetACP(), 1252u) << "the test expects ANSI code page 1252 (Wine takes it from LC_ALL)";
+  std::string job;
+  ASSERT_TRUE(ReadBytes(example_->input, &job));
+  const std::string folder = "win-scratch\\";
+  const std::string input = folder + kGruenflaeche + ".xml";
+  ASSERT_TRUE(WriteBytes(input, job));
+  ASSERT_NE(GetFileAttributesW(Wide(folder, kGruenflaecheWide, "xml").c_str()),
+            INVALID_FILE_ATTRIBUTES)
+      << "the ANSI bytes did not name " << input;
+
+  for (const Route& route : kRoutes) {
+    SCOPED_TRACE(route.name);
+    const std::string output = folder + kGruenflaeche + "." + route.extension;
+    Observed seen = Observe(Probed(route.name), input, output, true);
+    EXPECT_EQ(seen.result, 0) << ErrorText(seen);
+    EXPECT_TRUE(seen.output == ExampleOutput(route.extension));
+    EXPECT_NE(GetFileAttributesW(Wide(folder, kGruenflaecheWide, route.extension).c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    remove(output.c_str());
+
+    // A message names the path with the caller's bytes.
+    const std::string missing = folder + kGruenflaeche + "-fehlt.xml";
+    seen = Observe(Probed(route.name), missing, output, false);
+    EXPECT_EQ(seen.result, 1);
+    EXPECT_EQ(ErrorText(seen), "XML parsing error: cannot open the file " + missing);
+  }
+  remove(input.c_str());
+}
+
+// A character outside the ANSI code page has no ANSI spelling: what a host
+// gets from WideCharToMultiByte has '?' in its place, which names no file,
+// so the run fails with the path in its message and writes nothing under
+// another name. The file's short 8.3 name is plain ASCII and converts.
+TEST_F(DllHost, NamesOutsideTheAnsiCodePage) {
+  const wchar_t kPlateau[] = L"\u041F\u043B\u0430\u0442\u043E";  // Cyrillic, not in 1252
+  std::string job;
+  ASSERT_TRUE(ReadBytes(example_->input, &job));
+  const std::wstring wide_input = Wide("win-scratch\\", kPlateau, "xml");
+  HANDLE file = CreateFileW(wide_input.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file, job.data(), static_cast<DWORD>(job.size()), &written, nullptr));
+  CloseHandle(file);
+
+  auto ansi = [](const std::wstring& wide, bool* lossy) {
+    char bytes[MAX_PATH] = "";
+    BOOL used_default = FALSE;
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, bytes, MAX_PATH, nullptr, &used_default);
+    *lossy = used_default != FALSE;
+    return std::string(bytes);
+  };
+  bool lossy = false;
+  const std::string lost_input = ansi(wide_input, &lossy);
+  ASSERT_TRUE(lossy);
+  EXPECT_EQ(lost_input, "win-scratch\\?????.xml");
+  wchar_t short_wide[MAX_PATH];
+  ASSERT_GT(GetShortPathNameW(wide_input.c_str(), short_wide, MAX_PATH), 0u);
+  const std::string short_input = ansi(short_wide, &lossy);
+  ASSERT_FALSE(lossy) << short_input;
+
+  for (const Route& route : kRoutes) {
+    SCOPED_TRACE(route.name);
+    const std::string output = std::string("win-scratch\\plateau.") + route.extension;
+    Observed seen = Observe(Probed(route.name), lost_input, output, true);
+    EXPECT_EQ(seen.result, 1);
+    EXPECT_EQ(ErrorText(seen), "XML parsing error: cannot open the file " + lost_input);
+    EXPECT_FALSE(seen.output_exists);
+
+    seen = Observe(Probed(route.name), short_input, output, true);
+    EXPECT_EQ(seen.result, 0) << short_input << ": " << ErrorText(seen);
+    EXPECT_TRUE(seen.output == ExampleOutput(route.extension));
+    remove(output.c_str());
+
+    // An output name lost the same way is an error, not a file of another name.
+    const std::string lost_output = ansi(Wide("win-scratch\\", kPlateau, route.extension), &lossy);
+    seen = Observe(Probed(route.name), short_input, lost_output, false);
+    EXPECT_EQ(seen.result, 1);
+    EXPECT_EQ(ErrorText(seen).rfind("cannot write the file " + lost_output, 0), 0u)
+        << ErrorText(seen);
+    EXPECT_EQ(GetFileAttributesW(Wide("win-scratch\\", kPlateau, route.extension).c_str()),
+              INVALID_FILE_ATTRIBUTES);
+  }
+  DeleteFileW(wide_input.c_str());
 }
 
 }  // namespace

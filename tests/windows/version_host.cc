@@ -18,15 +18,21 @@
 
 namespace {
 
-using GetVersionFunction = int(__stdcall*)(char*, char*);
+using GetVersionFunction = int(TALVEX_CALL*)(char*, char*);
 
-// Both export names, loaded as a host program loads them.
+// Every export name of the query (x86: plain and decorated; x64: plain),
+// loaded as a host program loads them.
 std::vector<GetVersionFunction> Entries() {
   HMODULE library = LoadLibraryA("Talvex2Q7Conv.dll");
   EXPECT_NE(library, nullptr);
   if (library == nullptr) return {};
+#if defined(__i386__) || defined(_M_IX86)
+  const char* const names[] = {"TalvexGetVersion", "_TalvexGetVersion@8"};
+#else
+  const char* const names[] = {"TalvexGetVersion"};
+#endif
   std::vector<GetVersionFunction> entries;
-  for (const char* name : {"TalvexGetVersion", "_TalvexGetVersion@8"}) {
+  for (const char* name : names) {
     auto entry = reinterpret_cast<GetVersionFunction>(
         reinterpret_cast<void*>(GetProcAddress(library, name)));
     EXPECT_NE(entry, nullptr) << name;
