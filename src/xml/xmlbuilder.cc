@@ -72,11 +72,10 @@ inline uint32_t HashName(const NameEnds& ends, int32_t length) {
 XmlTreeBuilder::XmlTreeBuilder(XmlElementSink* sink)
     : arena_(new XmlArena), tree_(arena_.get()), memory_(tree_), sink_(sink) {}
 
-XmlTreeBuilder::~XmlTreeBuilder() {
-  for (std::unique_ptr<XmlArena>& records : records_) {
-    if (records != nullptr) CXmlNode::DestroyArenaNodes(records.get());
-  }
-}
+// A streamed child's nodes need no destructor run: their Strs borrow their
+// bytes, and the sink changes none of them (XmlElementSink). Their memory
+// goes with the arena.
+XmlTreeBuilder::~XmlTreeBuilder() = default;
 
 void XmlTreeBuilder::StartRecord() {
   // The arena in turn holds the record before the previous one, which
@@ -86,7 +85,6 @@ void XmlTreeBuilder::StartRecord() {
   if (records == nullptr) {
     records.reset(new XmlArena);
   } else {
-    CXmlNode::DestroyArenaNodes(records.get());
     records->Reset();
   }
   memory_ = records.get();
