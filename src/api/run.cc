@@ -8,16 +8,14 @@
 #include "api/loader.h"
 #include "api/platform.h"
 #include "api/streamconvert.h"
-#include "q7/q7converter.h"
 #include "q7/q7linelist.h"
-#include "vorn/vornconverter.h"
 #include "vorn/vornlinelist.h"
 
 namespace {
 
 const char kNoMemory[] = "Not enough memory!";
 
-template <class LineList, class Converter>
+template <class LineList>
 void Convert(const char* inputPath, const char* outputPath) {
   LineList list;
   Str output(outputPath);
@@ -28,7 +26,7 @@ void Convert(const char* inputPath, const char* outputPath) {
   }
   DeleteRegularFile(output.GetChars());
   // Each record is converted as soon as it is read.
-  ConvertTalvexFile<Converter>(input, list);
+  ConvertTalvexFile(input, list);
   list.WriteFile(output);
   list.RemoveAll();
 }
@@ -44,9 +42,9 @@ int RunConversion(OutputFormat format, const char* inputPath, const char* output
       throw Str("no ") + (inputPath == nullptr ? "input" : "output") + " file was named";
     }
     if (format == OutputFormat::kQ7) {
-      Convert<CQ7LineList, CQ7Converter>(inputPath, outputPath);
+      Convert<CQ7LineList>(inputPath, outputPath);
     } else {
-      Convert<CVornLineList, CVornConverter>(inputPath, outputPath);
+      Convert<CVornLineList>(inputPath, outputPath);
     }
     return 0;
   } catch (const Str& error) {

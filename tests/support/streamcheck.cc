@@ -47,7 +47,7 @@ std::string WholeTree(const std::string& input, const std::string& output) {
 template <class Converter, class LineList>
 std::string Streamed(const std::string& input, const std::string& output) {
   return Outcome<Converter, LineList>(
-      output, [&](LineList& list) { ConvertTalvexFile<Converter>(Str(input.c_str()), list); });
+      output, [&](LineList& list) { ConvertTalvexFile(Str(input.c_str()), list); });
 }
 
 }  // namespace
