@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (CheckFormat format : {CheckFormat::kQ7, CheckFormat::kVorn}) {
     std::string whole = WholeTreeOutcome(format, input, output);
     std::string streamed = StreamedOutcome(format, input, output);
+    if (streamed == whole) streamed = LibraryOutcome(format, input, output);
     if (streamed != whole) {
       fprintf(stderr,
               "stream_fuzzer: %s conversion differs\n  whole tree: %.300s\n  streamed:   %.300s\n",

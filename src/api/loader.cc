@@ -109,7 +109,7 @@ const char* FindLast(const std::string& needle, const char* first, const char* l
 }
 
 // Where the last "<" + name (see FindLast) after the last "<" + stop begins
-// in `file`, or -1. The file is read backwards a megabyte at a time, so a
+// in `file`, or -1. The file is read backwards 64 KB at a time, so a
 // section near the end is found fast.
 FileOffset FindLastStartTag(FILE* file, const char* name, const char* stop) {
   std::string needle = std::string("<") + name;
@@ -117,18 +117,19 @@ FileOffset FindLastStartTag(FILE* file, const char* name, const char* stop) {
   if (Seek(file, 0, SEEK_END) != 0) return -1;
   FileOffset size = Tell(file);
   if (size < 0) return -1;
-  constexpr FileOffset kChunk = FileOffset{1} << 20;
+  constexpr FileOffset kChunk = FileOffset{64} << 10;
   // A match may run past a chunk's end by its length and one byte.
   const FileOffset overlap = static_cast<FileOffset>(std::max(needle.size(), barrier.size()) + 1);
-  std::vector<char> buffer(static_cast<size_t>(kChunk + overlap));
+  // Left uninitialised: it is read into before it is searched.
+  std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(std::min(size, kChunk) + overlap)]);
   for (FileOffset end = size; end > 0;) {
     FileOffset start = end > kChunk ? end - kChunk : 0;
     FileOffset stop_at = std::min(size, end + overlap);
     size_t count = static_cast<size_t>(stop_at - start);
-    if (Seek(file, start, SEEK_SET) != 0 || fread(buffer.data(), 1, count, file) != count) {
+    if (Seek(file, start, SEEK_SET) != 0 || fread(buffer.get(), 1, count, file) != count) {
       return -1;
     }
-    const char* first = buffer.data();
+    const char* first = buffer.get();
     const char* limit = first + count;
     const char* before = first + (end - start);
     bool at_end = stop_at == size;
@@ -143,14 +144,15 @@ FileOffset FindLastStartTag(FILE* file, const char* name, const char* stop) {
 
 }  // namespace
 
-bool IsRegularTalvexFile(const Str& path) {
+int64_t RegularTalvexFileSize(const Str& path) {
 #if defined(_WIN32)
   struct _stat64 info;  // sizes past 2 GB
-  return _stat64(path.GetChars(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+  if (_stat64(path.GetChars(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return -1;
 #else
   struct stat info;
-  return stat(path.GetChars(), &info) == 0 && S_ISREG(info.st_mode);
+  if (stat(path.GetChars(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
 #endif
+  return static_cast<int64_t>(info.st_size);
 }
 
 bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,

@@ -2,6 +2,7 @@
 #ifndef TALVEX_API_LOADER_H_
 #define TALVEX_API_LOADER_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -28,8 +29,9 @@ CXmlNode* LoadTalvexFile(const Str& path, XmlElementSink* sink = nullptr);
 // `path` names it in messages.
 CXmlNode* LoadTalvexStream(FILE* file, const Str& path);
 
-// Whether `path` names a regular file (one that can be read more than once).
-bool IsRegularTalvexFile(const Str& path);
+// The size of the file at `path` when it is a regular file (one that can be
+// read more than once), else -1.
+int64_t RegularTalvexFileSize(const Str& path);
 
 // A guess at a section near the end of a large file, to be confirmed
 // later: parses the element that starts at the last "<" + name in the file

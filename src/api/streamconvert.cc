@@ -180,10 +180,15 @@ void ConvertTalvexFile(const Str& path, CVornLineList& list) {
 }
 
 void ConvertTalvexFile(const Str& path, CQ7LineList& list) {
+  ConvertTalvexFile(path, list, kQ7StreamFromBytes);
+}
+
+void ConvertTalvexFile(const Str& path, CQ7LineList& list, int64_t streamFromBytes) {
   Q7ReductionIndex found;
   // A pipe cannot be read twice (nor searched from its end): its field book
-  // waits for the Reductions.
-  if (!IsRegularTalvexFile(path)) {
+  // waits for the Reductions, as a small file's does.
+  int64_t size = RegularTalvexFileSize(path);
+  if (size < 0 || size < streamFromBytes) {
     ConvertPass<CQ7Converter>(path, list, nullptr, &found, false);
     return;
   }

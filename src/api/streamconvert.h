@@ -18,10 +18,14 @@
 //   The real section, the first Reductions child of the root, is indexed as
 //   it streams past; when it differs from the guess, the file is converted
 //   once more with it. Reductions before the field book are used as they
-//   are.
+//   are. Below kQ7StreamFromBytes, where the tree costs little memory and
+//   the guess would cost time, and for a pipe, the field book is kept whole
+//   and converted after the Reductions.
 // Sections the conversion does not read are parsed but not kept.
 #ifndef TALVEX_API_STREAMCONVERT_H_
 #define TALVEX_API_STREAMCONVERT_H_
+
+#include <cstdint>
 
 #include "q7/q7linelist.h"
 #include "text/str.h"
@@ -31,5 +35,11 @@
 // LoadTalvexFile and the converter's Convert throw.
 void ConvertTalvexFile(const Str& path, CQ7LineList& list);
 void ConvertTalvexFile(const Str& path, CVornLineList& list);
+
+// Q7 input files from this size on are streamed.
+constexpr int64_t kQ7StreamFromBytes = int64_t{4} << 20;
+// The Q7 conversion with another size from which files are streamed (the
+// tests stream small files too).
+void ConvertTalvexFile(const Str& path, CQ7LineList& list, int64_t streamFromBytes);
 
 #endif  // TALVEX_API_STREAMCONVERT_H_

@@ -132,6 +132,7 @@ TEST_P(StreamConvertTest, GivesWhatTheWholeTreeGives) {
     std::string whole = WholeTreeOutcome(GetParam(), input, output);
     std::string streamed = StreamedOutcome(GetParam(), input, output);
     EXPECT_EQ(streamed, whole);
+    EXPECT_EQ(LibraryOutcome(GetParam(), input, output), whole);
   }
 }
 

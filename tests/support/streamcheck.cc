@@ -44,10 +44,24 @@ std::string WholeTree(const std::string& input, const std::string& output) {
   });
 }
 
+// Every file streamed, however small (the library keeps small Q7 files
+// whole), or as the library chooses.
+void StreamAlways(const Str& input, CQ7LineList& list) {
+  ConvertTalvexFile(input, list, 0);
+}
+void StreamAlways(const Str& input, CVornLineList& list) {
+  ConvertTalvexFile(input, list);
+}
+
 template <class Converter, class LineList>
-std::string Streamed(const std::string& input, const std::string& output) {
-  return Outcome<Converter, LineList>(
-      output, [&](LineList& list) { ConvertTalvexFile(Str(input.c_str()), list); });
+std::string Streamed(const std::string& input, const std::string& output, bool always) {
+  return Outcome<Converter, LineList>(output, [&](LineList& list) {
+    if (always) {
+      StreamAlways(Str(input.c_str()), list);
+    } else {
+      ConvertTalvexFile(Str(input.c_str()), list);
+    }
+  });
 }
 
 }  // namespace
@@ -60,6 +74,12 @@ std::string WholeTreeOutcome(CheckFormat format, const std::string& input,
 
 std::string StreamedOutcome(CheckFormat format, const std::string& input,
                             const std::string& output) {
-  return format == CheckFormat::kQ7 ? Streamed<CQ7Converter, CQ7LineList>(input, output)
-                                    : Streamed<CVornConverter, CVornLineList>(input, output);
+  return format == CheckFormat::kQ7 ? Streamed<CQ7Converter, CQ7LineList>(input, output, true)
+                                    : Streamed<CVornConverter, CVornLineList>(input, output, true);
+}
+
+std::string LibraryOutcome(CheckFormat format, const std::string& input,
+                           const std::string& output) {
+  return format == CheckFormat::kQ7 ? Streamed<CQ7Converter, CQ7LineList>(input, output, false)
+                                    : Streamed<CVornConverter, CVornLineList>(input, output, false);
 }
