@@ -41,7 +41,7 @@ void UseReductions(CQ7Converter& converter, const Q7ReductionIndex* index) {
 template <class Converter>
 void UseReductions(Converter&, const Q7ReductionIndex*) {}
 
-// The sink of one conversion pass (see the file comment).
+// The sink of one conversion pass (see streamconvert.h).
 template <class Converter, class LineList>
 class RecordSink : public XmlElementSink {
  public:
