@@ -158,14 +158,17 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
   std::unique_ptr<Converter> converter(new Converter());
   RecordSink<Converter, LineList> sink(*converter, list, found, stream);
   UseReductions(*converter, given);
+  // The real section only confirms the guess: it costs no memory while it
+  // agrees.
+  if (found != nullptr && given != nullptr) found->CheckAgainst(given);
   std::unique_ptr<CXmlNode> root(LoadTalvexFile(path, &sink));
   // A failure does not depend on the Reductions (only the lines do), and
   // after one the index may be incomplete.
   if (found != nullptr && !sink.Failed() && !sink.ReductionsFirst()) {
-    found->Finish();
     if (given == nullptr || !found->SameAs(*given)) {
-      // Records converted at the end read the real index.
+      found->Finish();
       if (sink.Streamed()) return false;
+      // Records converted at the end read the real index.
       UseReductions(*converter, found);
     }
   }

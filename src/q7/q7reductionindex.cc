@@ -13,6 +13,14 @@ constexpr XmlChildNames::Name kGridChildren[] = {"North", "East", "Elevation"};
 constexpr XmlChildNames kPointNames(kPointChildren);
 constexpr XmlChildNames kGridNames(kGridChildren);
 
+// Bytewise: the same bits give the same digits (a NaN included).
+bool SamePoint(const Q7ReductionIndex::Point& a, const Q7ReductionIndex::Point& b) {
+  return memcmp(&a.north, &b.north, sizeof a.north) == 0 &&
+         memcmp(&a.east, &b.east, sizeof a.east) == 0 &&
+         memcmp(&a.elevation, &b.elevation, sizeof a.elevation) == 0 &&
+         memcmp(a.namePart, b.namePart, sizeof a.namePart) == 0;
+}
+
 }  // namespace
 
 // Point records are looked up in about the order of their IDs, which
@@ -57,6 +65,14 @@ void Q7ReductionIndex::AddPoint(const Str& id, const Str& name, const Str& north
   entry.next = -1;
   Q7WriteNamePart(name, entry.namePart);
   uint32_t value = Q7ReadId(id, 100);
+  if (expected_ != nullptr) {
+    if (matched_ < expected_->points_.size() && expected_->ids_[matched_] == value &&
+        SamePoint(expected_->points_[matched_], entry)) {
+      ++matched_;
+      return;
+    }
+    KeepMatched();
+  }
   points_.push_back(entry);
   try {
     ids_.push_back(value);
@@ -66,7 +82,24 @@ void Q7ReductionIndex::AddPoint(const Str& id, const Str& name, const Str& north
   }
 }
 
+void Q7ReductionIndex::CheckAgainst(const Q7ReductionIndex* expected) {
+  expected_ = expected;
+  matched_ = 0;
+}
+
+void Q7ReductionIndex::KeepMatched() {
+  const Q7ReductionIndex* expected = expected_;
+  size_t count = matched_;
+  points_.insert(points_.end(), expected->points_.begin(),
+                 expected->points_.begin() + static_cast<ptrdiff_t>(count));
+  ids_.insert(ids_.end(), expected->ids_.begin(),
+              expected->ids_.begin() + static_cast<ptrdiff_t>(count));
+  expected_ = nullptr;
+  matched_ = 0;
+}
+
 void Q7ReductionIndex::Finish() {
+  if (expected_ != nullptr) KeepMatched();
   size_t size = 16;
   while (size < 2 * points_.size()) size *= 2;
   slots_.assign(size, Slot{0, -1, -1});
@@ -90,17 +123,12 @@ void Q7ReductionIndex::Finish() {
 }
 
 bool Q7ReductionIndex::SameAs(const Q7ReductionIndex& other) const {
+  // While an index checks against another, all it was given agreed with it.
+  if (expected_ != nullptr) return expected_ == &other && matched_ == other.points_.size();
+  if (other.expected_ != nullptr) return other.SameAs(*this);
   if (ids_ != other.ids_) return false;
   for (size_t i = 0; i < points_.size(); ++i) {
-    const Point& a = points_[i];
-    const Point& b = other.points_[i];
-    // Bytewise: the same bits give the same digits (a NaN included).
-    if (memcmp(&a.north, &b.north, sizeof a.north) != 0 ||
-        memcmp(&a.east, &b.east, sizeof a.east) != 0 ||
-        memcmp(&a.elevation, &b.elevation, sizeof a.elevation) != 0 ||
-        memcmp(a.namePart, b.namePart, sizeof a.namePart) != 0) {
-      return false;
-    }
+    if (!SamePoint(points_[i], other.points_[i])) return false;
   }
   return true;
 }
