@@ -87,25 +87,30 @@ TEST(KilledHostTest, LeavesNothingButTheOutput) {
   CreateDirectoryA(folder.c_str(), nullptr);
   for (const std::string& name : Names(folder)) DeleteFileA((folder + "\\" + name).c_str());
   const std::string input = input_folder + "\\big.xml";
-  {
-    std::ofstream out(input, std::ios::binary);
-    out << GenerateJob(400, 100);
-  }
   const std::string output = folder + "\\job.q7";
-
-  // A whole run: the output to expect and how long its writing takes.
-  HANDLE child = StartChild(input, output);
-  ASSERT_NE(child, nullptr);
-  ASSERT_TRUE(WaitUntilWriting(child, folder, "job.q7"));
-  auto writing = std::chrono::steady_clock::now();
-  ASSERT_EQ(WaitForSingleObject(child, 120000), WAIT_OBJECT_0);
-  auto write_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - writing)
-                      .count();
-  DWORD code = 99;
-  GetExitCodeProcess(child, &code);
-  CloseHandle(child);
-  ASSERT_EQ(code, 0u);
+  // A whole run: the output to expect and how long its writing takes. The
+  // kills must land while the output is written, so the job grows until
+  // that takes a while on this machine.
+  long long write_ms = 0;
+  for (int stations = 400; stations <= 6400 && write_ms < 150; stations *= 2) {
+    {
+      std::ofstream out(input, std::ios::binary);
+      out << GenerateJob(stations, 100);
+    }
+    DeleteFileA(output.c_str());
+    HANDLE child = StartChild(input, output);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(WaitUntilWriting(child, folder, "job.q7"));
+    auto writing = std::chrono::steady_clock::now();
+    ASSERT_EQ(WaitForSingleObject(child, 120000), WAIT_OBJECT_0);
+    write_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - writing)
+                   .count();
+    DWORD code = 99;
+    GetExitCodeProcess(child, &code);
+    CloseHandle(child);
+    ASSERT_EQ(code, 0u);
+  }
   const std::string expected = ReadWhole(output);
   ASSERT_GT(expected.size(), 5u << 20);
   ASSERT_EQ(Names(folder), std::vector<std::string>{"job.q7"});
@@ -115,7 +120,7 @@ TEST(KilledHostTest, LeavesNothingButTheOutput) {
   int left_nothing = 0;
   for (int point = 0; point < kPoints; ++point) {
     std::ofstream(output, std::ios::binary) << "an earlier output";
-    child = StartChild(input, output);
+    HANDLE child = StartChild(input, output);
     ASSERT_NE(child, nullptr);
     if (WaitUntilWriting(child, folder, "job.q7")) {
       // Not in the first moments: between creating the file and marking it
