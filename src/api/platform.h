@@ -1,7 +1,9 @@
-// What the library needs from the operating system: the warning box of the
-// error channel and the version data of the host executable. Windows builds
-// use the Windows services; other systems get the equivalents documented in
-// the public header.
+// What the library needs from the operating system, and the only place
+// that knows which one it runs on: the process environment, the warning box
+// of the error channel, the version data of the host executable, and the
+// file and signal services that keep a failed run from harming the host or
+// what the output path names. platform_win.cc uses the Windows services,
+// platform_posix.cc their equivalents documented in the public header.
 #ifndef TALVEX_API_PLATFORM_H_
 #define TALVEX_API_PLATFORM_H_
 

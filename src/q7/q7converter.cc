@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "q7/q7prefetch.h"
-#include "q7/q7read.h"
+#include "q7/q7recentvalue.h"
 #include "text/format.h"
 
 namespace {
@@ -144,7 +144,7 @@ int CQ7Converter::HandleTimeStamp(CXmlNode* node, CQ7LineList& list) {
   int32_t month = 0;
   int32_t day = 0;
   // A text without a whole date leaves the date to a later TimeStampRecord.
-  if (!Q7ScanDate(localTime->text, kLocalTimeLimit, &year, &month, &day)) return 0;
+  if (!talvex::ScanDate(localTime->text, kLocalTimeLimit, &year, &month, &day)) return 0;
   AddHeaderLine(Format("Datum      %02d.%02d.%4d", day, month, year), list, "HandleTimeStamp");
   timeStampDone = 1;
   return 1;

@@ -8,14 +8,12 @@
 
 #include "q7/q7converter.h"
 #include "q7/q7label.h"
-#include "q7/q7read.h"
+#include "q7/q7recentvalue.h"
 #include "text/numbers.h"
 #include "xml/xmlchildnames.h"
 
 namespace {
 
-// IDs of point records are read from their first 100 bytes.
-constexpr int32_t kIdLimit = 100;
 const char kLineOperation[] = "HandlePointRecord";
 
 // The children of a point record that the converter reads, found in one
@@ -79,7 +77,7 @@ double ReadNumber(const Str& text) {
 }
 
 uint32_t ReadRecordId(const Str& text) {
-  return Q7ReadId(text, kIdLimit);
+  return talvex::ReadHexId(text, talvex::kPointIdLimit);
 }
 
 bool SameText(const Str& a, const Str& b) {
@@ -121,7 +119,7 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
   char pointLabel[kQ7PointLabelSize + 1];
   Q7WritePointLabel(name->text, code->text, pointLabel);
   const char* label = pointLabel;
-  uint32_t recordId = Q7ReadId(idAttribute->value, kIdLimit);
+  uint32_t recordId = talvex::ReadHexId(idAttribute->value, talvex::kPointIdLimit);
   int result = 0;
 
   if (method->text == "AzimuthOnly") {
@@ -147,7 +145,7 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
   // CombinedFaceID repeats no info or context lines.
   bool secondFace = false;
   if (CXmlNode* face = child[kCombinedFaceId]) {
-    uint32_t faceId = Q7ReadId(face->text, kIdLimit);
+    uint32_t faceId = talvex::ReadHexId(face->text, talvex::kPointIdLimit);
     secondFace = faceId != 0 && faceId == lastFaceId;
     lastFaceId = faceId;
   }

@@ -1,6 +1,6 @@
 #include "q7/q7reductionindex.h"
 
-#include "q7/q7read.h"
+#include "q7/q7recentvalue.h"
 #include "text/numbers.h"
 #include "xml/xmlchildnames.h"
 
@@ -44,7 +44,7 @@ void Q7ReductionIndex::Build(const CXmlNode* reductions) {
     entry.next = -1;
     Q7WriteNamePart(children[1]->text, entry.namePart);
     points_.push_back(entry);
-    ids.push_back(Q7ReadId(children[0]->text, 100));
+    ids.push_back(talvex::ReadHexId(children[0]->text, talvex::kPointIdLimit));
   }
   size_t size = 16;
   while (size < 2 * points_.size()) size *= 2;

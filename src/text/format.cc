@@ -9,56 +9,70 @@
 #include <memory>
 #include <new>
 
+#include "text/fixed.h"
+
 namespace {
 
 // Room for the usual results; longer ones take the general path.
 constexpr size_t kQuick = 512;
 
-// "%.<precision>f" of `value` the quick way, into [out, end); returns the
-// end of the text, or null when the quick way cannot be sure of printf's
-// result (the caller then uses to_chars, which is exact). The value times
-// 10^precision is rounded to an integer: the product is off the exact one
-// by at most half a unit in its last place, which can change the rounding
-// only when the product lies that close to a half -- those values, and
-// values too large for the product to be exact to a unit, are declined.
-char* FixedQuickly(double value, int precision, char* out, char* end) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  if (precision > 9) return nullptr;
-  double scaled = std::fabs(value) * kPowers[precision];
-  if (!(scaled < 4.0e15)) return nullptr;
-  double whole = std::floor(scaled);
-  double fraction = scaled - whole;  // exact
-  double slack = scaled * 2.3e-16;   // at least one unit in the last place
-  if (std::fabs(fraction - 0.5) <= slack) return nullptr;
-  uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+char* QuickFixedAnyPrecision(double value, int precision, size_t width, char* out, char* end) {
+  switch (precision) {
+    case 0:
+      return QuickFixed<0>(value, width, out, end);
+    case 1:
+      return QuickFixed<1>(value, width, out, end);
+    case 2:
+      return QuickFixed<2>(value, width, out, end);
+    case 3:
+      return QuickFixed<3>(value, width, out, end);
+    case 4:
+      return QuickFixed<4>(value, width, out, end);
+    case 5:
+      return QuickFixed<5>(value, width, out, end);
+    case 6:
+      return QuickFixed<6>(value, width, out, end);
+    case 7:
+      return QuickFixed<7>(value, width, out, end);
+    case 8:
+      return QuickFixed<8>(value, width, out, end);
+    case 9:
+      return QuickFixed<9>(value, width, out, end);
+    default:
+      return nullptr;
+  }
+}
 
-  // The digits of `units`, at least precision + 1 of them, with the point
-  // put in front of the last `precision`.
-  char digits[24];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + units % 10);
-    units /= 10;
-  } while (units != 0 || count <= precision);
-  size_t size =
-      static_cast<size_t>(count) + (precision > 0 ? 1 : 0) + (std::signbit(value) ? 1 : 0);
-  if (static_cast<size_t>(end - out) < size) return nullptr;
-  char* at = out;
-  if (std::signbit(value)) *at++ = '-';  // printf keeps the sign of -0.0 and of -0.0001
-  while (count > precision) *at++ = digits[--count];
-  if (precision > 0) *at++ = '.';
-  while (count > 0) *at++ = digits[--count];
-  return at;
+// Moves the `length` bytes at `out` to the right of `width` columns,
+// blanks in front, as printf's width does; null when they do not fit.
+char* AlignRight(char* out, size_t length, size_t width, char* end) {
+  if (length >= width) return out + length;
+  if (static_cast<size_t>(end - out) < width) return nullptr;
+  memmove(out + width - length, out, length);
+  memset(out, ' ', width - length);
+  return out + width;
 }
 
 }  // namespace
 
-char* FormatFixed(double value, int precision, char* out, char* end) {
-  if (!std::isfinite(value) || precision < 0) return nullptr;
-  char* written = FixedQuickly(value, precision, out, end);
-  if (written != nullptr) return written;
-  std::to_chars_result result = std::to_chars(out, end, value, std::chars_format::fixed, precision);
-  return result.ec == std::errc() ? result.ptr : nullptr;
+char* FormatFixed(double value, int precision, char* out, char* end, size_t width) {
+  if (precision < 0) return nullptr;
+  if (char* written = QuickFixedAnyPrecision(value, precision, width, out, end)) return written;
+  size_t length;
+  if (std::isfinite(value)) {
+    std::to_chars_result result =
+        std::to_chars(out, end, value, std::chars_format::fixed, precision);
+    if (result.ec != std::errc()) return nullptr;
+    length = static_cast<size_t>(result.ptr - out);
+  } else {
+    // glibc's spelling; the precision does not apply.
+    const char* text = std::isnan(value) ? "-nan" : "-inf";
+    if (!std::signbit(value)) ++text;
+    length = strlen(text);
+    if (static_cast<size_t>(end - out) < length) return nullptr;
+    memcpy(out, text, length);
+  }
+  return AlignRight(out, length, width, end);
 }
 
 namespace {
@@ -130,22 +144,32 @@ const char* FormatSlowly(char (&small)[256], std::unique_ptr<char[]>* big, const
   return big->get();
 }
 
+// The buffers a formatted text may live in.
+struct FormatBuffers {
+  char quick[kQuick];
+  char small[256];
+  std::unique_ptr<char[]> big;
+};
+
+// The text of `format` with `args`, in one of `buffers`.
+const char* FormatIn(FormatBuffers* buffers, const char* format, va_list args) {
+  va_list quickArgs;
+  va_copy(quickArgs, args);
+  int length = QuickFormat(buffers->quick, format, quickArgs);
+  va_end(quickArgs);
+  if (length >= 0) return buffers->quick;
+  return FormatSlowly(buffers->small, &buffers->big, format, args);
+}
+
 }  // namespace
 
 Str Format(const char* format, ...) {
-  char quick[kQuick];
+  FormatBuffers buffers;
   va_list args;
-  va_start(args, format);
-  int length = QuickFormat(quick, format, args);
-  va_end(args);
-  if (length >= 0) return Str(quick);
-
-  char small[256];
-  std::unique_ptr<char[]> big;
   va_start(args, format);
   const char* text;
   try {
-    text = FormatSlowly(small, &big, format, args);
+    text = FormatIn(&buffers, format, args);
   } catch (...) {
     va_end(args);
     throw;
@@ -155,21 +179,12 @@ Str Format(const char* format, ...) {
 }
 
 void FormatTo(Str* out, const char* format, ...) {
-  char quick[kQuick];
+  FormatBuffers buffers;
   va_list args;
-  va_start(args, format);
-  int length = QuickFormat(quick, format, args);
-  va_end(args);
-  if (length >= 0) {
-    *out = quick;
-    return;
-  }
-  char small[256];
-  std::unique_ptr<char[]> big;
   va_start(args, format);
   const char* text;
   try {
-    text = FormatSlowly(small, &big, format, args);
+    text = FormatIn(&buffers, format, args);
   } catch (...) {
     va_end(args);
     throw;

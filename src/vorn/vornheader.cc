@@ -1,8 +1,8 @@
 // The header records of a Vorn file: job name, units, date and time,
 // instrument, and the Earth radius of the ellipsoid.
+#include "talvex/fields.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
-#include "vorn/vornfields.h"
 
 namespace {
 
@@ -100,6 +100,6 @@ int CVornConverter::HandleEllipsoidRecord(CXmlNode* element, CVornLineList& list
   (void)list;
   CXmlNode* radius = element->FindChild("EarthRadius");
   if (radius == nullptr || radius->text.GetLength() == 0) return 0;
-  earthRadius = vorn::ReadNumber(radius->text);
+  earthRadius = talvex::ReadNumber(radius->text);
   return 1;
 }

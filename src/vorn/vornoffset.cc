@@ -1,7 +1,7 @@
 // Distance offsets, and what the end of the field book still owes.
+#include "talvex/fields.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
-#include "vorn/vornfields.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ int CVornConverter::HandleDistanceOffsetRecord(CXmlNode* element, CVornLineList&
 
   // The offset's own observation: no orientation correction, no
   // normalisation, as the instrument read it.
-  double slope = ConvertDistance(vorn::ReadNumber(edm->text)) * scaleFactor;
-  double hz = ConvertAngle(vorn::ReadNumber(horizontal->text), 1);
-  double vt = ConvertAngle(vorn::ReadNumber(vertical->text), 1);
+  double slope = ConvertDistance(talvex::ReadNumber(edm->text)) * scaleFactor;
+  double hz = ConvertAngle(talvex::ReadNumber(horizontal->text), 1);
+  double vt = ConvertAngle(talvex::ReadNumber(vertical->text), 1);
   Str name = pointName->text.Left(kNameLimit);
 
   CVornLine* observationLine = NewLine("HandleDistanceOffsetRecord", list);
@@ -54,7 +54,7 @@ int CVornConverter::HandleDistanceOffsetRecord(CXmlNode* element, CVornLineList&
     Append(offsetLine, 0,
            Format("Dist Offset: Pt: %s, Dir: %s, Dist: %.3f", name.GetChars(),
                   direction->text.Left(kNameLimit).GetChars(),
-                  ConvertDistance(vorn::ReadNumber(distance->text))),
+                  ConvertDistance(talvex::ReadNumber(distance->text))),
            list);
   }
   return 1;

@@ -3,9 +3,9 @@
 // that later back bearings look for.
 #include <new>
 
+#include "talvex/fields.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
-#include "vorn/vornfields.h"
 #include "xml/xmlchildnames.h"
 
 namespace {
@@ -83,7 +83,7 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     if (!record) {
       throw Str("Not enough memory! (HandlePointRecord failed to create CAzimuthRec object)");
     }
-    record->Set(source->text, name->text, vorn::ReadNumber(azimuth->text));
+    record->Set(source->text, name->text, talvex::ReadNumber(azimuth->text));
     azimuths.AddTail(record.release());
   }
 
@@ -99,7 +99,7 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     OutputNameAndCode(name, code, list);
     for (int i = 0; i < 3; ++i) {
       if (IsEmpty(coordinates[i])) continue;
-      double value = ConvertDistance(vorn::ReadNumber(coordinates[i]->text));
+      double value = ConvertDistance(talvex::ReadNumber(coordinates[i]->text));
       Append(lines[i], 37 + i, Number("%.3f", value), list);
     }
   }
@@ -109,7 +109,7 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
         Require(child[kStationId],
                 "PointRecord (with observations) includes no StationID node! Invalid Talvex file.");
     // Observations from any other station than the current one are not ours.
-    if (vorn::ReadHexId(stationId->text, vorn::kPointIdLimit) != currentStationId) return 0;
+    if (talvex::ReadHexId(stationId->text, talvex::kPointIdLimit) != currentStationId) return 0;
 
     // A new station's scale-factor line goes before its first observation
     // that is not a backsight.
@@ -134,7 +134,7 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     } else if (faceNode->text == "Face2") {
       face = 2;
     } else {
-      face = vorn::ReadNumber(vertical->text) < 180 ? 1 : 2;
+      face = talvex::ReadNumber(vertical->text) < 180 ? 1 : 2;
     }
 
     OutputTargetDetailsIfChanged(child[kTargetId], list);
@@ -145,15 +145,15 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     OutputTargetHeight(child[kTargetHeight], list);
 
     if (!IsEmpty(horizontal)) {
-      double angle = NormalizeAngle(vorn::ReadNumber(horizontal->text) + orientationCorrection);
+      double angle = NormalizeAngle(talvex::ReadNumber(horizontal->text) + orientationCorrection);
       Append(horizontalLine, face == 1 ? 7 : 17, Number("%.5f", ConvertAngle(angle, 1)), list);
     }
     if (!IsEmpty(vertical)) {
-      double angle = ConvertAngle(vorn::ReadNumber(vertical->text), 1);
+      double angle = ConvertAngle(talvex::ReadNumber(vertical->text), 1);
       Append(verticalLine, face == 1 ? 8 : 18, Number("%.5f", angle), list);
     }
     if (!IsEmpty(distance)) {
-      double slope = ConvertDistance(vorn::ReadNumber(distance->text) * scaleFactor);
+      double slope = ConvertDistance(talvex::ReadNumber(distance->text) * scaleFactor);
       Append(distanceLine, 9, Number("%.3f", slope), list);
     }
   }
@@ -168,7 +168,7 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
                            NewLine(kHandler, list)};
     for (int i = 0; i < 3; ++i) {
       if (IsEmpty(values[i])) continue;
-      double value = ConvertDistance(vorn::ReadNumber(values[i]->text));
+      double value = ConvertDistance(talvex::ReadNumber(values[i]->text));
       Append(lines[i], 40 + i, Number("%.3f", value), list);
     }
   }
@@ -186,7 +186,7 @@ int CVornConverter::OutputNameAndCode(CXmlNode* name, CXmlNode* code, CVornLineL
 int CVornConverter::OutputTargetDetailsIfChanged(CXmlNode* targetId, CVornLineList& list) {
   if (targetId == nullptr) return 0;
   CTarget target;
-  if (!targets.FindById(vorn::ReadHexId(targetId->text, vorn::kPointIdLimit), target)) return 0;
+  if (!targets.FindById(talvex::ReadHexId(targetId->text, talvex::kPointIdLimit), target)) return 0;
   // The prism constant is written only when it changes.
   if (target.GetPrismConstant() == currentPrismConstant) return 0;
   CVornLine* line = NewLine("OutputTargetDetailsIfChanged", list);
@@ -198,6 +198,6 @@ int CVornConverter::OutputTargetDetailsIfChanged(CXmlNode* targetId, CVornLineLi
 int CVornConverter::OutputTargetHeight(CXmlNode* targetHeight, CVornLineList& list) {
   if (targetHeight == nullptr || IsEmpty(targetHeight)) return 0;
   CVornLine* line = NewLine("OutputTargetDetailsIfChanged", list);
-  Append(line, 6, Number("%.3f", ConvertDistance(vorn::ReadNumber(targetHeight->text))), list);
+  Append(line, 6, Number("%.3f", ConvertDistance(talvex::ReadNumber(targetHeight->text))), list);
   return 1;
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
+#include "talvex/fields.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
-#include "vorn/vornfields.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ bool HasText(const CXmlNode* node) {
 
 // The scanf number of an optional child, or `fallback` without one.
 double OptionalNumber(const CXmlNode* node, double fallback) {
-  return node == nullptr ? fallback : vorn::ScanNumber(node->text, fallback);
+  return node == nullptr ? fallback
+                         : talvex::ScanNumber(node->text, talvex::kRecordLimit, fallback);
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ int CVornConverter::HandleTargetRecord(CXmlNode* element, CVornLineList& list) {
 
   std::unique_ptr<CTarget> target(new (std::nothrow) CTarget);
   if (!target) throw Str("Not enough memory! (HandleTargetRecord failed to create CTarget object)");
-  target->Set(vorn::ReadHexId(id->value, vorn::kRecordLimit), OptionalNumber(constant, 0.0),
+  target->Set(talvex::ReadHexId(id->value, talvex::kRecordLimit), OptionalNumber(constant, 0.0),
               OptionalNumber(offset, 0.0));
   targets.AddTail(target.release());
   return 1;
@@ -48,19 +49,23 @@ int CVornConverter::HandleAtmosphereRecord(CXmlNode* element, CVornLineList& lis
     if (!record) {
       throw Str("Not enough memory! (HandleAtmosphereRecord failed to create CAtmosRec object)");
     }
-    record->Set(
-        vorn::ReadHexId(id->value, vorn::kRecordLimit),
-        HasText(temperature) ? vorn::ScanNumber(temperature->text, vorn::NoValue) : vorn::NoValue,
-        HasText(pressure) ? vorn::ScanNumber(pressure->text, vorn::NoValue) : vorn::NoValue,
-        HasText(ppm) ? vorn::ScanNumber(ppm->text, vorn::NoValue) : vorn::NoValue);
+    record->Set(talvex::ReadHexId(id->value, talvex::kRecordLimit),
+                HasText(temperature)
+                    ? talvex::ScanNumber(temperature->text, talvex::kRecordLimit, talvex::kNoValue)
+                    : talvex::kNoValue,
+                HasText(pressure)
+                    ? talvex::ScanNumber(pressure->text, talvex::kRecordLimit, talvex::kNoValue)
+                    : talvex::kNoValue,
+                HasText(ppm) ? talvex::ScanNumber(ppm->text, talvex::kRecordLimit, talvex::kNoValue)
+                             : talvex::kNoValue);
     atmospheres.AddTail(record.release());
   }
 
   // Refraction lines are written only when the coefficient really changes.
   CXmlNode* refraction = element->FindChild("Refraction");
   if (!HasText(refraction)) return 1;
-  double coefficient = vorn::ReadNumber(refraction->text);
-  if (lastRefraction != vorn::NoValue && !(std::fabs(coefficient - lastRefraction) > 0.0001)) {
+  double coefficient = talvex::ReadNumber(refraction->text);
+  if (lastRefraction != talvex::kNoValue && !(std::fabs(coefficient - lastRefraction) > 0.0001)) {
     return 1;
   }
   CVornLine* radiusLine = NewLine("HandleAtmosphereRecord", list);
@@ -78,30 +83,32 @@ int CVornConverter::HandleStationRecord(CXmlNode* element, CVornLineList& list) 
   }
   CXmlNode* name = element->FindChild("StationName");
   if (name == nullptr) throw Str("StationRecord includes no name node! Invalid Talvex file.");
-  uint32_t id = vorn::ReadHexId(idAttribute->value, vorn::kRecordLimit);
+  uint32_t id = talvex::ReadHexId(idAttribute->value, talvex::kRecordLimit);
 
   CXmlNode* heightNode = element->FindChild("TheodoliteHeight");
   double height = OptionalNumber(heightNode, 0.0);
   double factor = OptionalNumber(element->FindChild("ScaleFactor"), 0.0);
   // A setup with no backsight measurements is not converted at all.
   CXmlNode* backsights = element->FindChild("NumberOfBacksightMeasurements");
-  if (backsights != nullptr && vorn::ScanCount(backsights->text) == 0) return 0;
+  if (backsights != nullptr && talvex::ScanCount(backsights->text, talvex::kRecordLimit) == 0)
+    return 0;
 
   CAtmosRec atmosphere;
   CXmlNode* atmosphereId = element->FindChild("AtmosphereID");
   if (atmosphereId != nullptr &&
-      atmospheres.FindById(vorn::ReadHexId(atmosphereId->text, vorn::kRecordLimit), atmosphere)) {
+      atmospheres.FindById(talvex::ReadHexId(atmosphereId->text, talvex::kRecordLimit),
+                           atmosphere)) {
     CVornLine* lines[3] = {NewLine("HandleStationRecord", list),
                            NewLine("HandleStationRecord", list),
                            NewLine("HandleStationRecord", list)};
-    if (atmosphere.GetTemperature() != vorn::NoValue) {
+    if (atmosphere.GetTemperature() != talvex::kNoValue) {
       Append(lines[0], 56, Number("%.1f", ConvertTemperature(atmosphere.GetTemperature())), list);
     }
-    if (atmosphere.GetPressure() != vorn::NoValue) {
+    if (atmosphere.GetPressure() != talvex::kNoValue) {
       const char* format = pressureUnits == vorn::kInchesOfMercury ? "%.2f" : "%.1f";
       Append(lines[1], 74, Number(format, ConvertPressure(atmosphere.GetPressure())), list);
     }
-    if (atmosphere.GetPpm() != vorn::NoValue) {
+    if (atmosphere.GetPpm() != talvex::kNoValue) {
       Append(lines[2], 30, Number("%.0f", atmosphere.GetPpm()), list);
     }
   }
@@ -147,9 +154,9 @@ int CVornConverter::HandleBackBearingRecord(CXmlNode* element, CVornLineList& li
   CXmlNode* face1 = element->FindChild("Face1HorizontalCircle");
   CXmlNode* face2 = element->FindChild("Face2HorizontalCircle");
   if (HasText(face1)) {
-    bearing = vorn::ReadNumber(face1->text);
+    bearing = talvex::ReadNumber(face1->text);
   } else if (face1 != nullptr && HasText(face2)) {
-    bearing = NormalizeAngle(vorn::ReadNumber(face2->text) + 180);
+    bearing = NormalizeAngle(talvex::ReadNumber(face2->text) + 180);
   }
 
   // A backsight whose azimuth was given from this station orients the
@@ -158,7 +165,7 @@ int CVornConverter::HandleBackBearingRecord(CXmlNode* element, CVornLineList& li
   CAzimuthRec azimuth;
   if (azimuths.Find(stationName->text, backSight->text, azimuth)) {
     CXmlNode* correction = element->FindChild("OrientationCorrection");
-    if (HasText(correction)) orientationCorrection = vorn::ReadNumber(correction->text);
+    if (HasText(correction)) orientationCorrection = talvex::ReadNumber(correction->text);
     bearing = azimuth.GetAzimuth();
   }
   Append(bearingLine, 21, Number("%.5f", ConvertAngle(bearing, 1)), list);

@@ -6,28 +6,7 @@ namespace vorn {
 
 namespace {
 
-// Both kinds of feet use this one factor in Vorn files.
-constexpr double kFeetPerMetre = 3.28083333333;
 constexpr double kMillimetresOfMercuryPerMillibar = 0.7500617;
-
-double PackDegreesMinutesSeconds(double value, int secondDecimals) {
-  double degrees = std::floor(value);
-  double minutesExact = (value - degrees) * 60;
-  double minutes = std::floor(minutesExact);
-  double secondsExact = (minutesExact - minutes) * 60;
-  double scale = std::pow(10.0, secondDecimals);
-  double seconds = std::floor(secondsExact * scale + 0.5) / scale;
-  if (seconds >= 60) {
-    seconds = 0;
-    minutes += 1;
-    if (minutes >= 60) {
-      minutes = 0;
-      degrees += 1;
-      if (degrees >= 360) degrees = 0;
-    }
-  }
-  return minutes / 100 + degrees + seconds / 10000;
-}
 
 }  // namespace
 
@@ -49,7 +28,7 @@ double NormalizeAngle(double degrees) {
 double ConvertDistance(double metres, int distanceUnits) {
   if (metres == NoValue) return metres;
   if (distanceUnits == kInternationalFeet || distanceUnits == kUSSurveyFeet) {
-    return metres * kFeetPerMetre;
+    return metres * talvex::kVornFeetPerMetre;
   }
   return metres;
 }
@@ -72,7 +51,7 @@ double ConvertAngle(double degrees, int secondDecimals, int angleUnits) {
     case kGons:
       return degrees * 400 / 360;
     case kDegreesMinutesSeconds:
-      return PackDegreesMinutesSeconds(degrees, secondDecimals);
+      return talvex::PackDms(degrees, secondDecimals);
     case kMils:
       return degrees * 6400 / 360;
     default:

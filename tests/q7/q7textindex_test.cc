@@ -99,7 +99,7 @@ TEST(Q7TextIndexTest, ManyLinesMatchAWalk) {
   for (int i = 0; i < 3000; i += 7) {
     for (int spaces = 0; spaces < 12; spaces += 5) {
       std::string text = std::string(static_cast<size_t>(spaces), ' ') + "P" + std::to_string(i);
-      for (int16_t kind : {30, 32}) {
+      for (int16_t kind : {int16_t{30}, int16_t{32}}) {
         const CQ7Line* first = nullptr;
         for (const CQ7Line* line : f.lines) {
           std::string cut = std::string(line->GetText().GetChars()).substr(0, 13);
