@@ -74,7 +74,7 @@ void FuzzConversion(FuzzFormat format, const uint8_t* data, size_t size) {
     if (CountEntries() != 2) Fail("not exactly the input and the output in the folder");
     std::string output = ReadAll(output_path);
     std::string defect =
-        format == FuzzFormat::kQ7 ? CheckQ7Output(output) : CheckVornOutput(output, false);
+        format == FuzzFormat::kQ7 ? CheckQ7Output(output) : CheckVornOutput(output, true);
     if (!defect.empty()) Fail("unsound output: " + defect);
   } else if (result == 1) {
     if (CountEntries() != 1) Fail("a failed run left a file behind");

@@ -3,9 +3,12 @@
 // The bytes are cut into pieces twice. As the loader cuts them, they go
 // through all three ParseXml overloads (a PieceReader reading the bytes as
 // it parses, a PieceList and a StrArray of the same pieces), which must
-// agree exactly: the same message or equal trees. Then as free pieces (a LF ends a piece and
-// stays in it, a NUL ends a piece and is dropped), reaching piece shapes the
-// loader never makes; the parser must take any array of pieces.
+// agree exactly: the same message or equal trees. (A StrArray tells a piece
+// cut from a longer line only by its missing LF, which a NUL also takes
+// away from a line it shortens; where that happens the StrArray is parsed
+// but not compared.) Then as free pieces (a LF ends a piece and stays in
+// it, a NUL ends a piece and is dropped), reaching piece shapes the loader
+// never makes; the parser must take any array of pieces.
 //
 // Checked besides: a rejection is a Str beginning "bad XML; "; a tree is
 // sound (each text as long as its bytes up to the terminator, every
@@ -136,15 +139,20 @@ void FuzzLoaderPieces(const uint8_t* data, size_t size) {
     if (!read) Fail("read error", Str());
   }
   StrArray lines;
+  bool same_cuts = true;  // the StrArray's reading of which pieces are cut
   for (int32_t i = 0; i < pieces.GetCount(); ++i) {
-    lines.Add(std::string(pieces.Data(i), static_cast<size_t>(pieces.Length(i))).c_str());
+    int32_t length = pieces.Length(i);
+    lines.Add(std::string(pieces.Data(i), static_cast<size_t>(length)).c_str());
+    bool looks_cut =
+        i + 1 < pieces.GetCount() && (length == 0 || pieces.Data(i)[length - 1] != '\n');
+    if (looks_cut != pieces.Continued(i)) same_cuts = false;
   }
   Str from_pieces;
   Str from_lines;
   std::unique_ptr<CXmlNode> whole = Parse(pieces, &from_pieces);
   std::unique_ptr<CXmlNode> copied = Parse(lines, &from_lines);
   CheckSameParse(streamed, from_reader, whole, from_pieces);
-  CheckSameParse(whole, from_pieces, copied, from_lines);
+  if (same_cuts) CheckSameParse(whole, from_pieces, copied, from_lines);
 }
 
 void FuzzFreePieces(const uint8_t* data, size_t size) {

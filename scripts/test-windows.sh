@@ -122,6 +122,11 @@ awk '{ printf "%s\r\n", $0 }' "$example_xml" | add_input loader-crlf
 after_line_2 '<!-- a lone\rCR and a Ctrl-Z \x1A in a comment -->\n' | add_input loader-cr-ctrlz
 after_line_2 '<!-- a NUL \x00 byte in a comment -->\n' | add_input loader-nul
 after_line_2 "<!-- $(head -c 40000 /dev/zero | tr '\0' 'x') -->\n" | add_input loader-long-line
+# The example job on one line, cut by the loader inside a number, and with
+# line ends written as character references into its point names.
+add_input loader-one-line <fuzz/seeds/2cd6c2048500d80de13d40fe6421b8d5e528a064
+sed 's|<Name>\([^<]*\)</Name>|<Name>\1\&#13;\&#10;9=99999.999</Name>|' "$example_xml" |
+  add_input forged-line-ends
 
 # Failure rows: the input...
 printf 'Survey notes, day 1\n' | add_input fail-not-xml

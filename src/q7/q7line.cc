@@ -60,18 +60,47 @@ int Precision(const char (&code)[CQ7Line::kCodeSize], const char (&unit)[CQ7Line
   return 4;
 }
 
-// Writes a field of N bytes as "%-*.*s" with width and precision W would.
+// A text byte as the line shows it: CR and LF (which a character reference
+// can put into any text) are written as blanks, so no text can end a record
+// early or add one of its own, and the line keeps its columns.
+inline char LineByte(char c) {
+  return c == '\r' || c == '\n' ? ' ' : c;
+}
+
+// Whether any of the `size` (at least 8) bytes at `bytes` is below 14, as
+// CR and LF are: eight at a time (a byte of x - 0x0E0E.. borrows, and so
+// sets its high bit, where x's byte is below 14; ~x masks bytes of 128 and
+// up), the last word overlapping the one before.
+inline bool HasByteBelow14(const char* bytes, size_t size) {
+  constexpr uint64_t kFourteens = 0x0E0E0E0E0E0E0E0Eull;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  uint64_t found = 0;
+  for (size_t i = 0;; i += 8) {
+    if (i + 8 > size) i = size - 8;
+    uint64_t word;
+    memcpy(&word, bytes + i, 8);
+    found |= (word - kFourteens) & ~word & kHighBits;
+    if (i + 8 == size) return found != 0;
+  }
+}
+
+// Writes a field of N bytes as "%-*.*s" with width and precision W would,
+// each CR and LF as a blank.
 template <size_t W, size_t N>
 char* PutText(char* out, const char (&field)[N]) {
   static_assert(W < N, "a field shows at most one byte less than it holds");
   if constexpr (W <= 8) {
+    // Codes, units and block identifiers: a few bytes, quicker in place.
     size_t i = 0;
-    for (; i < W && field[i] != '\0'; ++i) out[i] = field[i];
+    for (; i < W && field[i] != '\0'; ++i) out[i] = LineByte(field[i]);
     for (; i < W; ++i) out[i] = ' ';
   } else {
     size_t n = strnlen(field, W);
     memcpy(out, field, n);
     memset(out + n, ' ', W - n);
+    if (HasByteBelow14(out, W)) {
+      for (size_t i = 0; i < W; ++i) out[i] = LineByte(out[i]);
+    }
   }
   return out + W;
 }

@@ -29,10 +29,14 @@ class PieceList {
         static_cast<size_t>(index) + 1 < starts_.size() ? starts_[index + 1] : bytes_.size();
     return static_cast<int32_t>(end - starts_[index]);
   }
+  // Whether piece `index` was cut from a longer line that the next piece
+  // continues (see PieceReader::Continued).
+  bool Continued(int32_t index) const { return continued_[static_cast<size_t>(index)]; }
 
  private:
   std::vector<char> bytes_;     // the pieces back to back, no terminators
   std::vector<size_t> starts_;  // where each piece begins
+  std::vector<bool> continued_;
 };
 
 #endif  // TALVEX_TEXT_PIECELIST_H_

@@ -88,13 +88,20 @@ bool PieceReader::Finish() {
   data_ = nullptr;
   length_ = 0;
   run_ = 0;
+  continued_ = false;
   return false;
 }
 
 bool PieceReader::TakeRun() {
   const char* start = buffer_.get() + start_;
+  const char* limit = buffer_.get() + (nul_ < end_ ? nul_ : end_);
+  // A first line too long for a run is told at once, without looking for
+  // the last LF of the buffer (a long line has none for a great while).
+  size_t first =
+      static_cast<size_t>(limit - start) < kWindow ? static_cast<size_t>(limit - start) : kWindow;
+  if (memchr(start, '\n', first) == nullptr) return false;
   // Whole lines only, and none with a NUL.
-  const char* end = LastLf(start, buffer_.get() + (nul_ < end_ ? nul_ : end_));
+  const char* end = LastLf(start, limit);
   if (end == nullptr) return false;
   ++end;
   for (const char* window = start; window < end; window += kWindow) {
@@ -119,6 +126,7 @@ bool PieceReader::TakeRun() {
   start_ += length;
   count_ += static_cast<int32_t>(lines);
   run_ = static_cast<int32_t>(lines);
+  continued_ = false;
   return true;
 }
 
@@ -129,6 +137,7 @@ bool PieceReader::Cut() {
   size_t scan = available < kMaxRawPiece ? available : kMaxRawPiece;
   size_t length = available < static_cast<size_t>(kMaxPieceLength) ? available : kMaxPieceLength;
   size_t consumed = length;
+  bool line_end = false;
   // The line ends the piece if it fits: its LF counts as one byte, and a CR
   // right before the LF is dropped (CR LF reads as LF).
   if (const void* lf = memchr(piece, '\n', scan)) {
@@ -137,6 +146,7 @@ bool PieceReader::Cut() {
     if (at + 1 - (crlf ? 1 : 0) <= static_cast<size_t>(kMaxPieceLength)) {
       consumed = at + 1;
       length = at + 1;
+      line_end = true;
       if (crlf) {
         piece[at - 1] = '\n';
         --length;
@@ -149,6 +159,9 @@ bool PieceReader::Cut() {
     const void* nul = memchr(piece + consumed, '\0', available - consumed);
     nul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer_.get()) : end_;
   }
+  // Without its LF the line goes on in the next piece, if there is one
+  // (unless at the end of the file, Fill left more than a piece unread).
+  continued_ = !line_end && start_ + consumed < end_;
   start_ += consumed;
   data_ = piece;
   length_ = static_cast<int32_t>(length);

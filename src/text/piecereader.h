@@ -18,7 +18,8 @@
 #include <memory>
 
 // Longest piece: a line longer than this is cut into several pieces, each
-// counted as a line of its own.
+// counted as a line of its own. The bytes of such a line still read as one
+// line: a piece cut from it is continued by the next piece (Continued).
 constexpr int kMaxPieceLength = 16383;
 
 class PieceReader {
@@ -54,6 +55,10 @@ class PieceReader {
   int32_t Count() const { return count_; }
   // Pieces in the current run; 0 when the current piece is a single one.
   int32_t Runs() const { return run_; }
+  // Whether the current piece was cut from a longer line whose rest comes
+  // next: it ends without LF and is not the last piece. A NUL inside it
+  // shortens the piece but does not end the line. Never true for a run.
+  bool Continued() const { return continued_; }
   // Whether reading the file failed: the pieces read are then not all of it.
   bool Failed() const { return failed_; }
 
@@ -82,6 +87,7 @@ class PieceReader {
   int32_t length_ = 0;
   int32_t count_ = 0;
   int32_t run_ = 0;
+  bool continued_ = false;
 };
 
 #endif  // TALVEX_TEXT_PIECEREADER_H_

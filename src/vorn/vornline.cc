@@ -38,10 +38,12 @@ size_t CVornLine::Render(char* out) const {
   if (label < 0) out[size++] = '-';
   while (count > 0) out[size++] = digits[--count];
   out[size++] = '=';
-  const char* shown = GetText();
-  size_t length = strlen(shown);  // at most kMaxText
-  memcpy(out + size, shown, length);
-  size += length;
+  // CR and LF (which a character reference can put into any text) are
+  // written as blanks: a text never ends its line early or adds a line.
+  for (const char* shown = GetText(); *shown != '\0'; ++shown) {  // at most kMaxText
+    char c = *shown;
+    out[size++] = c == '\r' || c == '\n' ? ' ' : c;
+  }
   out[size++] = '\r';
   out[size++] = '\n';
   return size;

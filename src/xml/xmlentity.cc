@@ -80,24 +80,3 @@ const char* DecodeEntityInLines(const char* amp, const char* end, unsigned char*
   const char* behind = DecodeEntity(copy, copy + scratch->size(), decoded);
   return amp + (behind - copy);
 }
-
-void CheckEntities(const XmlInput& input) {
-  XmlInput pieces(input);
-  const char* data;
-  int32_t length;
-  int32_t line;
-  int32_t lines;
-  std::string scratch;
-  while (pieces.Next(&data, &length, &line, &lines)) {
-    CheckEntities(data, data + length, lines > 0, &scratch);
-  }
-}
-
-void CheckEntities(const char* start, const char* end, bool lines, std::string* scratch) {
-  unsigned char ignored;
-  const char* p = start;
-  while (p < end &&
-         (p = static_cast<const char*>(memchr(p, '&', static_cast<size_t>(end - p)))) != nullptr) {
-    p = lines ? DecodeEntityInLines(p, end, &ignored, scratch) : DecodeEntity(p, end, &ignored);
-  }
-}

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "text/str.h"
-#include "xml/xmlinput.h"
 
 // Decodes the sequence that starts at `amp` (an '&') and runs to the first
 // ';' before `end`, the end of the piece holding it. Stores the byte it
@@ -22,12 +21,5 @@ const char* DecodeEntity(const char* amp, const char* end, unsigned char* decode
 // and has no CR before it. `scratch` is room for a copy of the piece's rest.
 const char* DecodeEntityInLines(const char* amp, const char* end, unsigned char* decoded,
                                 std::string* scratch);
-
-// Decodes every ampersand sequence of every piece in order, throwing for
-// the first bad one.
-void CheckEntities(const XmlInput& input);
-// The same for the bytes [start, end): one piece, or whole lines when
-// `lines`.
-void CheckEntities(const char* start, const char* end, bool lines, std::string* scratch);
 
 #endif  // TALVEX_XML_XMLENTITY_H_

@@ -1,8 +1,10 @@
 // XmlInput: the pieces of a file as the XML parser reads them, one after
 // the other, whichever container or reader holds them. A piece is a series
 // of bytes without NUL, not necessarily NUL-terminated; the n-th piece is
-// what messages call line n. From a reader, whole lines come several at a
-// time where that reads the same (PieceReader::NextRun).
+// what messages call line n. A piece cut from a line too long for one piece
+// is continued by the next: the two read as one line. From a reader, whole
+// lines come several at a time where that reads the same
+// (PieceReader::NextRun).
 #ifndef TALVEX_XML_XMLINPUT_H_
 #define TALVEX_XML_XMLINPUT_H_
 
@@ -24,10 +26,16 @@ class XmlInput {
 
   // Moves to the next piece -- or, from a reader, possibly to a run of
   // several (see PieceReader::NextRun): *lines is then their number, else
-  // 0. *line is the number of the (first) piece. At the end returns false
-  // with *line the number of pieces there were.
-  bool Next(const char** data, int32_t* length, int32_t* line, int32_t* lines) {
+  // 0. *line is the number of the (first) piece. *continued tells whether
+  // the next piece continues this one's line (never for a run). At the end
+  // returns false with *line the number of pieces there were.
+  //
+  // An array of Str holds no more than the pieces' bytes, so there a piece
+  // is taken as cut when it ends without LF and is not the last one: what
+  // the loader's cutting leaves.
+  bool Next(const char** data, int32_t* length, int32_t* line, int32_t* lines, bool* continued) {
     *lines = 0;
+    *continued = false;
     if (reader_ != nullptr) {
       bool more;
       if (next_ == 0 && reader_->Count() > 0) {
@@ -39,6 +47,7 @@ class XmlInput {
       *data = reader_->Data();
       *length = reader_->Length();
       *lines = reader_->Runs();
+      *continued = reader_->Continued();
       *line = more ? reader_->Count() - (*lines > 0 ? *lines - 1 : 0) : reader_->Count();
       return more;
     }
@@ -49,9 +58,11 @@ class XmlInput {
     if (lines_ != nullptr) {
       *data = lines_->ElementAt(next_).GetChars();
       *length = lines_->ElementAt(next_).GetLength();
+      *continued = next_ + 1 < count_ && (*length == 0 || (*data)[*length - 1] != '\n');
     } else {
       *data = pieces_->Data(next_);
       *length = pieces_->Length(next_);
+      *continued = pieces_->Continued(next_);
     }
     *line = ++next_;
     return true;

@@ -1,5 +1,8 @@
 // ParseXml: turns the pieces of a Talvex file (one entry per piece the
 // loader read; entry i is line i + 1 in messages) into a document tree.
+// Pieces cut from a line too long for one piece read as that one line (see
+// XmlInput); in a StrArray such a piece is one without LF that is not the
+// last.
 //
 // The accepted document is any number of constructs beginning "<?" or "<!"
 // (each skipped up to its first '>'), then one element, then only blanks.

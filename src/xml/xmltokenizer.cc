@@ -1,6 +1,7 @@
 #include "xml/xmltokenizer.h"
 
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -200,17 +201,19 @@ void CXmlTokenizer::ThrowUnexpected() const {
 }
 
 bool CXmlTokenizer::NextPiece(CXmlToken* keep) {
-  if (!stable_ && keep != nullptr && keep->kind == XmlTokenType::Identifier &&
-      keep->text != held_.data()) {
-    // The reader's buffer moves on: keep a copy of the token's text.
-    held_.assign(keep->text, static_cast<size_t>(keep->length));
-    keep->text = held_.data();
+  if (!stable_ && keep != nullptr && keep->kind == XmlTokenType::Identifier && !Held(keep->text)) {
+    // The reader's buffer moves on: keep a copy of the token's text, where
+    // a name being read across a cut does not go.
+    std::string& copy = held_[spanning_ == 0 ? 1 : 0];
+    copy.assign(keep->text, static_cast<size_t>(keep->length));
+    keep->text = copy.data();
   }
   int32_t length = 0;
   int32_t lines = 0;
-  if (!input_.Next(&pos_, &length, &line_, &lines)) {
+  if (!input_.Next(&pos_, &length, &line_, &lines, &continued_)) {
     pos_ = end_ = nullptr;
     lf_step_ = 0;
+    continued_ = false;
     return false;
   }
   end_ = pos_ + length;
@@ -218,16 +221,74 @@ bool CXmlTokenizer::NextPiece(CXmlToken* keep) {
   return true;
 }
 
-unsigned char CXmlTokenizer::Decode() {
-  unsigned char decoded = 0;
+unsigned char CXmlTokenizer::Decode(CXmlToken* keep) {
   try {
-    pos_ = lf_step_ ? DecodeEntityInLines(pos_, end_, &decoded, &scratch_)
-                    : DecodeEntity(pos_, end_, &decoded);
+    return DecodeHere(keep);
   } catch (const Str&) {
     bad_entity_ = true;
     throw;
   }
+}
+
+unsigned char CXmlTokenizer::DecodeHere(CXmlToken* keep) {
+  unsigned char decoded = 0;
+  if (continued_ && memchr(pos_, ';', static_cast<size_t>(end_ - pos_)) == nullptr) {
+    DecodeAcrossCut(keep, &decoded);
+  } else {
+    pos_ = lf_step_ ? DecodeEntityInLines(pos_, end_, &decoded, &scratch_)
+                    : DecodeEntity(pos_, end_, &decoded);
+  }
   return decoded;
+}
+
+void CXmlTokenizer::DecodeAcrossCut(CXmlToken* keep, unsigned char* decoded) {
+  // The ';' is looked for in the rest of the whole line, so the sequence is
+  // gathered from the pieces that continue it (its bytes may not stay put).
+  scratch_.assign(pos_, static_cast<size_t>(end_ - pos_));
+  const size_t own = scratch_.size();  // the bytes in the ampersand's piece
+  while (continued_ && NextPiece(keep)) {
+    // In a run of lines the line ends at the first LF.
+    const char* line_end = end_;
+    if (lf_step_ != 0) {
+      const void* lf = memchr(pos_, '\n', static_cast<size_t>(end_ - pos_));
+      if (lf != nullptr) line_end = static_cast<const char*>(lf) + 1;
+    }
+    const void* found = memchr(pos_, ';', static_cast<size_t>(line_end - pos_));
+    if (found != nullptr) {
+      const char* behind = static_cast<const char*>(found) + 1;
+      scratch_.append(pos_, static_cast<size_t>(behind - pos_));
+      pos_ = behind;
+      DecodeEntity(scratch_.data(), scratch_.data() + scratch_.size(), decoded);
+      return;
+    }
+    scratch_.append(pos_, static_cast<size_t>(line_end - pos_));
+    pos_ = line_end;
+    if (line_end != end_) break;  // the line ended within the run
+  }
+  // No ';' before the line ends: the message quotes the ampersand's piece.
+  Str rest;
+  rest.Append(scratch_.data(), static_cast<int32_t>(own));
+  throw Str("ampersand sequence needs semicolon: ") + rest;
+}
+
+void CXmlTokenizer::ReadNameAcrossCut(CXmlToken* token, CXmlToken* keep) {
+  // Into the held copy that `keep` does not use.
+  int which =
+      keep != nullptr && keep->kind == XmlTokenType::Identifier && keep->text == held_[0].data()
+          ? 1
+          : 0;
+  std::string& name = held_[which];
+  name.assign(token->text, static_cast<size_t>(token->length));
+  spanning_ = which;
+  while (pos_ == end_ && continued_ && NextPiece(keep)) {
+    const char* start = pos_;
+    while (pos_ < end_ && ClassOf(*pos_) == kName) ++pos_;
+    name.append(start, static_cast<size_t>(pos_ - start));
+  }
+  spanning_ = -1;
+  if (name.size() > static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
+  token->text = name.data();
+  token->length = static_cast<int32_t>(name.size());
 }
 
 void CXmlTokenizer::Produce(CXmlToken* token) {
@@ -236,6 +297,8 @@ void CXmlTokenizer::Produce(CXmlToken* token) {
     return;
   }
   CXmlToken* keep = token == &current_ ? nullptr : &current_;
+  // A cut adds nothing: the token begins where the line goes on.
+  while (pos_ == end_ && continued_) NextPiece(keep);
   token->line = line_;
   if (pos_ == end_ || ClassOf(*pos_) == kBlank) {
     // One blank token for the whole run, across piece ends.
@@ -261,8 +324,9 @@ void CXmlTokenizer::Produce(CXmlToken* token) {
     token->kind = XmlTokenType::Identifier;
     token->text = start;
     token->length = static_cast<int32_t>(pos_ - start);
+    if (pos_ == end_ && continued_) ReadNameAcrossCut(token, keep);
   } else if (c == kAmpersand) {
-    unsigned char decoded = Decode();
+    unsigned char decoded = Decode(keep);
     token->kind = XmlTokenType::Literal;
     token->text = &kAllBytes.of[decoded];
     token->length = decoded != 0 ? 1 : 0;
@@ -307,10 +371,12 @@ void CXmlTokenizer::ReadText(XmlTextBuffer* out, XmlTokenType stop, bool past_cu
         return;
       }
       if (*pos_ == '&') {
-        unsigned char decoded = Decode();
+        unsigned char decoded = Decode(nullptr);
         if (decoded != 0) out->Push(static_cast<char>(decoded));
         continue;
       }
+    } else if (continued_ && NextPiece(nullptr)) {
+      continue;  // the text goes on past the cut
     }
     // A blank run, across piece ends too, is one blank.
     out->Push(' ');
@@ -329,11 +395,11 @@ bool CXmlTokenizer::TakeName() {
   if (has_next_ || current_.kind != XmlTokenType::Open || pos_ == end_ || ClassOf(*pos_) != kName) {
     return false;
   }
-  const char* start = pos_;
-  do {
-    ++pos_;
-  } while (pos_ < end_ && ClassOf(*pos_) == kName);
-  current_ = {XmlTokenType::Identifier, start, static_cast<int32_t>(pos_ - start), line_};
+  const char* name_end = pos_ + 1;
+  while (name_end < end_ && ClassOf(*name_end) == kName) ++name_end;
+  if (name_end == end_ && continued_) return false;  // the name goes on past the cut
+  current_ = {XmlTokenType::Identifier, pos_, static_cast<int32_t>(name_end - pos_), line_};
+  pos_ = name_end;
   return true;
 }
 
@@ -359,10 +425,20 @@ bool CXmlTokenizer::TakeEndTag(const XmlText& name) {
 }
 
 void CXmlTokenizer::CheckRemainingEntities() {
-  if (at_end_) return;
-  CheckEntities(pos_, end_, lf_step_ != 0, &scratch_);
-  while (NextPiece(nullptr)) CheckEntities(pos_, end_, lf_step_ != 0, &scratch_);
-  at_end_ = true;
+  while (!at_end_) {
+    const void* amp = pos_ < end_ ? memchr(pos_, '&', static_cast<size_t>(end_ - pos_)) : nullptr;
+    if (amp != nullptr) {
+      pos_ = static_cast<const char*>(amp);
+      DecodeHere(nullptr);
+    } else if (!NextPiece(nullptr)) {
+      at_end_ = true;
+    }
+  }
+}
+
+void CheckEntities(const XmlInput& input) {
+  CXmlTokenizer tokens(input);
+  tokens.CheckRemainingEntities();
 }
 
 bool CXmlTokenizer::ReadPlainContent(XmlTreeBuilder* builder) {
@@ -389,11 +465,17 @@ bool CXmlTokenizer::ReadPlainContent(XmlTreeBuilder* builder) {
         if (*p == '<') break;
         if (*p == '&') {
           pos_ = p;
-          unsigned char decoded = Decode();
+          unsigned char decoded = Decode(nullptr);
           p = pos_;
+          end = end_;  // a sequence across a cut ends in a later piece
           if (decoded != 0) text->Push(static_cast<char>(decoded));
           continue;
         }
+      } else if (continued_ && NextPiece(nullptr)) {
+        // The character data goes on past the cut.
+        p = pos_;
+        end = end_;
+        continue;
       }
       // A blank run, across piece ends too, is one blank.
       text->Push(' ');

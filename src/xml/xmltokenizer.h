@@ -5,15 +5,20 @@
 // of name bytes (ASCII letters, digits, '-', '.', '_') is an identifier; an
 // ampersand sequence is a literal of the byte it decodes to; any other byte
 // is a literal of its own. Every run of blank bytes (LF, CR, tab, blank)
-// and piece ends makes one blank token, so a run that crosses piece ends is
-// still one token and two pieces never run into each other. The end of the
+// and line ends makes one blank token, so a run that crosses line ends is
+// still one token and two lines never run into each other. The end of the
 // input is a token of its own carrying the number of the last piece.
 //
+// A line too long for one piece comes cut into several (XmlInput); a cut
+// adds nothing, so a name, a number, a text or an ampersand sequence that
+// spans it reads whole, as if the line had not been cut. A token's line is
+// the piece in which it begins.
+//
 // Tokens are not stored: the cursor holds the current one and at most one
-// more of lookahead. An identifier's text points into its piece (or, when
-// the pieces do not stay put, into a copy held while the lookahead is read);
-// every other text points at constant bytes. The memory a parse needs does
-// not grow with the file.
+// more of lookahead. An identifier's text points into its piece (or into a
+// copy: of a name read across a cut, or, when the pieces do not stay put,
+// of one held while the lookahead is read); every other text points at
+// constant bytes. The memory a parse needs does not grow with the file.
 //
 // From a PieceReader the pieces may come as runs of whole lines; within a
 // run each LF ends a line (line numbers count them), and an ampersand
@@ -147,14 +152,22 @@ class CXmlTokenizer {
   // Moves the scan to the next piece; false at the end of the input.
   // `keep` is a token that must stay readable meanwhile.
   bool NextPiece(CXmlToken* keep);
-  // Decodes the ampersand sequence at pos_ and moves past it.
-  unsigned char Decode();
+  // Decodes the ampersand sequence at pos_ and moves past it, into later
+  // pieces when it spans a cut; Decode also notes a bad one.
+  unsigned char Decode(CXmlToken* keep);
+  unsigned char DecodeHere(CXmlToken* keep);
+  void DecodeAcrossCut(CXmlToken* keep, unsigned char* decoded);
+  // Completes `token`, a name that runs to the end of a piece that the
+  // next one continues, from the pieces after the cut.
+  void ReadNameAcrossCut(CXmlToken* token, CXmlToken* keep);
+  bool Held(const char* text) const { return text == held_[0].data() || text == held_[1].data(); }
   void SetEnd(CXmlToken* token) const { *token = {XmlTokenType::EndOfFile, "", 0, line_}; }
 
   XmlInput input_;
   const bool stable_;
-  int32_t line_ = 0;     // number of the piece being scanned
-  int32_t lf_step_ = 0;  // 1 while scanning a run of lines: each LF ends one
+  int32_t line_ = 0;        // number of the piece being scanned
+  int32_t lf_step_ = 0;     // 1 while scanning a run of lines: each LF ends one
+  bool continued_ = false;  // the next piece continues this one's line
   bool at_end_ = false;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
@@ -162,8 +175,15 @@ class CXmlTokenizer {
   CXmlToken next_;
   bool has_next_ = false;
   bool bad_entity_ = false;
-  std::string held_;     // a token's text kept while its piece is left behind
+  // Copies of token texts whose pieces are left behind; a name being read
+  // across a cut uses held_[spanning_] (-1: none is).
+  std::string held_[2];
+  int spanning_ = -1;
   std::string scratch_;  // room for decoding ampersand sequences in runs
 };
+
+// Decodes every ampersand sequence of the input in order, throwing for the
+// first bad one as the parser would.
+void CheckEntities(const XmlInput& input);
 
 #endif  // TALVEX_XML_XMLTOKENIZER_H_

@@ -106,6 +106,30 @@ TEST(Q7LineTest, CutFieldsAndWideValues) {
   EXPECT_EQ(out.substr(out.size() - 3 - 46), kEmptyBlock + std::string(kEmptyBlock) + " \r\n");
 }
 
+// CR and LF in any text field (a character reference can put them there)
+// are written as blanks: the line keeps its 121 bytes and its columns.
+TEST(Q7LineTest, LineEndBytesInTextsAreBlanks) {
+  CQ7Line line;
+  line.SetLine(20, "P\r\n", "CP1\r\n9=99999.999\x01\t", "\rD", 12.5, "m\n\r", "", 0.0, "", "\n",
+               1.0, "gon\r", 'M');
+  line.SetAddress(3);
+  EXPECT_EQ(Rendered(line),
+            "For Q7|Adr     3|P   CP1  9=99999.999\x01\t         | D        12.5000 m   "
+            "|" +
+                std::string(kEmptyBlock) + "           1.0000 gon |M\r\n");
+  EXPECT_EQ(Rendered(line).size(), 121u);
+  EXPECT_EQ(std::string(line.GetText().GetChars()), "CP1\r\n9=99999.999\x01\t");  // kept as set
+  // Anywhere in the text, up to its 27th byte.
+  for (size_t at = 0; at < 27; ++at) {
+    std::string text(27, 'a');
+    text[at] = at % 2 ? '\r' : '\n';
+    line.SetLine(20, nullptr, text.c_str(), "", 0.0, "", "", 0.0, "", "", 0.0, "", 'M');
+    std::string shown(27, 'a');
+    shown[at] = ' ';
+    EXPECT_EQ(Rendered(line).substr(21, 28), shown + "|") << at;
+  }
+}
+
 // The line is built without printf for speed: it must give printf's bytes
 // for every value, address and precision.
 TEST(Q7LineTest, SameBytesAsPrintf) {

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   bool q7 = strcmp(argv[1], "q7") == 0;
-  std::string defect = q7 ? CheckQ7Output(bytes) : CheckVornOutput(bytes, false);
+  std::string defect = q7 ? CheckQ7Output(bytes) : CheckVornOutput(bytes, true);
   if (!defect.empty()) {
     fprintf(stderr, "%s: %s\n", argv[2], defect.c_str());
     return 1;

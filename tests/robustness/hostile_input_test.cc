@@ -227,7 +227,7 @@ TEST(HostileInputTest, SavedFuzzInputs) {
   for (const char* folder : {"fuzz/regressions", "fuzz/seeds"}) {
     for (const std::string& name : ReadDirectory(SourcePath(folder))) {
       if (name == "README.md") continue;
-      ConvertBothAndCheck(ReadFile(SourcePath(folder) + "/" + name), name, false);
+      ConvertBothAndCheck(ReadFile(SourcePath(folder) + "/" + name), name);
       ++count;
     }
   }

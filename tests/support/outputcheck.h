@@ -17,9 +17,9 @@
 std::string CheckQ7Output(const std::string& bytes);
 
 // A Vorn file: "label=text" lines ending in CR LF, the label a decimal
-// number and the text at most 101 bytes. Texts can hold CR LF of their own
-// (written as character references); with `strict` false a piece between
-// two line ends only has to stay within the longest possible line.
+// number and the text at most 101 bytes (the writer puts no CR or LF of a
+// text into a line). With `strict` false a piece between two line ends
+// only has to stay within the longest possible line.
 std::string CheckVornOutput(const std::string& bytes, bool strict);
 
 #endif  // TALVEX_TESTS_SUPPORT_OUTPUTCHECK_H_

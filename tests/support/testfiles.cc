@@ -62,12 +62,13 @@ namespace {
 
 using ConvertFunction = int (*)(const char*, const char*, int, char*, int);
 
-ConversionResult Run(ConvertFunction convert, const std::string& input,
-                     const std::string& output) {
+ConversionResult Run(ConvertFunction convert, const std::string& input, const std::string& output) {
   ConversionResult run;
-  char error[4096] = {};
+  // One byte more than the library may fill, so a message that fills the
+  // buffer is still read with its end.
+  char error[4097] = {};
   testing::internal::CaptureStdout();
-  run.result = convert(input.c_str(), output.c_str(), 0, error, sizeof error);
+  run.result = convert(input.c_str(), output.c_str(), 0, error, sizeof error - 1);
   run.console = testing::internal::GetCapturedStdout();
   run.error = error;
   return run;

@@ -16,8 +16,10 @@ std::vector<std::string> Pieces(const std::string& bytes) {
   EXPECT_TRUE(pieces.Read(file));
   fclose(file);
   std::vector<std::string> result;
+  // A piece that the next continues is marked with a NUL at its end.
   for (int32_t i = 0; i < pieces.GetCount(); ++i) {
     result.emplace_back(pieces.Data(i), static_cast<size_t>(pieces.Length(i)));
+    if (pieces.Continued(i)) result.back() += '\0';
   }
   return result;
 }
@@ -40,15 +42,16 @@ TEST(PieceListTest, PiecesAreLinesWithCrLfTurnedIntoLf) {
 }
 
 TEST(PieceListTest, LongLinesAreCutAt16383Bytes) {
+  const std::string cut = std::string(16383, 'x') + '\0';
   V pieces = Pieces(std::string(16383 * 2 + 5, 'x') + "\nend\n");
-  EXPECT_EQ(pieces, (V{std::string(16383, 'x'), std::string(16383, 'x'), "xxxxx\n", "end\n"}));
+  EXPECT_EQ(pieces, (V{cut, cut, "xxxxx\n", "end\n"}));
   // A line of exactly 16383 bytes: its LF comes as a piece of its own.
-  EXPECT_EQ(Pieces(std::string(16383, 'y') + "\n"), (V{std::string(16383, 'y'), "\n"}));
+  EXPECT_EQ(Pieces(std::string(16383, 'y') + "\n"), (V{std::string(16383, 'y') + '\0', "\n"}));
   // A CR LF pair at the piece end still becomes one LF.
   EXPECT_EQ(Pieces(std::string(16382, 'z') + "\r\n"), (V{std::string(16382, 'z') + "\n"}));
   // Bytes after a NUL still count towards the piece's length.
   std::string with_nul = "ab" + std::string(1, '\0') + std::string(16390, 'q');
-  EXPECT_EQ(Pieces(with_nul), (V{"ab", std::string(10, 'q')}));
+  EXPECT_EQ(Pieces(with_nul), (V{std::string("ab") + '\0', std::string(10, 'q')}));
 }
 
 TEST(PieceListTest, LargeInput) {

@@ -13,7 +13,9 @@ namespace {
 using V = std::vector<std::string>;
 
 // What fgets with a 16384-byte buffer returns on a text-mode stream (CR LF
-// read as LF), each piece kept up to its first NUL: done byte by byte.
+// read as LF), each piece kept up to its first NUL: done byte by byte. A
+// piece cut from a longer line whose rest follows (Continued) is marked
+// with a NUL at its end, which no piece holds otherwise.
 V ReferencePieces(const std::string& bytes) {
   V pieces;
   size_t in = 0;
@@ -21,14 +23,17 @@ V ReferencePieces(const std::string& bytes) {
     std::string piece;
     size_t budget = kMaxPieceLength;
     bool cut = false;
+    bool line_end = false;
     while (budget > 0 && in < bytes.size()) {
       char c = bytes[in++];
       if (c == '\r' && in < bytes.size() && bytes[in] == '\n') c = bytes[in++];
       --budget;
       if (c == '\0') cut = true;
       if (!cut) piece += c;
-      if (c == '\n') break;
+      line_end = c == '\n';
+      if (line_end) break;
     }
+    if (!line_end && in < bytes.size()) piece += '\0';
     pieces.push_back(piece);
   }
   return pieces;
@@ -44,6 +49,7 @@ V ReadPieces(const std::string& bytes) {
   while (reader.Next()) {
     EXPECT_EQ(reader.Count(), static_cast<int32_t>(pieces.size()) + 1);
     pieces.emplace_back(reader.Data(), static_cast<size_t>(reader.Length()));
+    if (reader.Continued()) pieces.back() += '\0';
   }
   EXPECT_FALSE(reader.Failed());
   EXPECT_FALSE(reader.Next());  // stays at the end
@@ -83,6 +89,13 @@ TEST(PieceReaderTest, PiecesAsFgetsReadsThem) {
   for (size_t i = 0; i < pieces.size(); ++i) ASSERT_EQ(pieces[i], expected[i]) << "piece " << i;
   EXPECT_EQ(ReadPieces(""), V{});
   EXPECT_EQ(ReadPieces("x\r"), V{"x\r"});
+  // A line of exactly one piece ends there; the last piece is never
+  // continued, and a NUL in a cut piece does not end its line.
+  const std::string line(kMaxPieceLength, 'x');
+  EXPECT_EQ(ReadPieces(line + "\n"), (V{line + '\0', "\n"}));
+  EXPECT_EQ(ReadPieces(line.substr(1) + "\r\ny"), (V{line.substr(1) + "\n", "y"}));
+  EXPECT_EQ(ReadPieces(line + line), (V{line + '\0', line}));
+  EXPECT_EQ(ReadPieces("ab" + std::string(1, '\0') + line), (V{std::string("ab") + '\0', "xxx"}));
 }
 
 // Read by runs, the same pieces come: a run split after each LF, a CR
@@ -100,7 +113,9 @@ V ReadByRuns(const std::string& bytes, int* runs) {
     std::string data(reader.Data(), static_cast<size_t>(reader.Length()));
     if (reader.Runs() == 0) {
       pieces.push_back(data);
+      if (reader.Continued()) pieces.back() += '\0';
     } else {
+      EXPECT_FALSE(reader.Continued());
       ++*runs;
       size_t start = 0;
       for (int i = 0; i < reader.Runs(); ++i) {

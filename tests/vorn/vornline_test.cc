@@ -39,6 +39,10 @@ TEST(VornLineTest, Layout) {
       {7, hundred, "7=" + hundred + "\r\n"},
       {7, hundred + "yz", "7=" + hundred + "\r\n"},  // cut to the field
       {-12, "n", "-12=n\r\n"},
+      // CR and LF (from character references) never split the line: each
+      // is a blank; other control bytes stay.
+      {9, "CP1\r\n9=99999.999", "9=CP1  9=99999.999\r\n"},
+      {9, "\n\t\x01\r" + hundred, "9= \t\x01 " + hundred.substr(4) + "\r\n"},
       {INT_MIN, "", "-2147483648=\r\n"},
       {INT_MAX, "", "2147483647=\r\n"},
   };

@@ -59,25 +59,4 @@ TEST(XmlEntityTest, Sequences) {
   for (const Case& c : cases) EXPECT_EQ(Decode(c.piece), c.expected) << c.piece;
 }
 
-TEST(XmlEntityTest, CheckReportsTheFirstBadSequenceInFileOrder) {
-  StrArray lines;
-  lines.Add("<a b=\"&lt;&amp;\">&#65;\n");
-  lines.Add("x & y\n");  // its ';' is only on the next line
-  lines.Add("z; &bad;\n");
-  try {
-    CheckEntities(XmlInput(lines));
-    FAIL() << "nothing thrown";
-  } catch (const Str& message) {
-    EXPECT_STREQ(message.GetChars(), "ampersand sequence needs semicolon: & y\n");
-  }
-
-  StrArray good;
-  good.Add("&lt;&#x41;&quot;\n");
-  good.Add("no ampersand");
-  good.Add("");
-  EXPECT_NO_THROW(CheckEntities(XmlInput(good)));
-  StrArray none;
-  EXPECT_NO_THROW(CheckEntities(XmlInput(none)));
-}
-
 }  // namespace

@@ -213,18 +213,41 @@ TEST(XmlParserTest, MessagesOfMalformedDocuments) {
   }
 }
 
-// A line longer than the loader's piece limit arrives as two pieces: each
-// counts as a line, and the piece end splits the text like a blank.
-TEST(XmlParserTest, LongLineSplitIntoPiecesShiftsLineNumbers) {
-  std::string first = "<a>" + std::string(16380, 'x');
+// A line longer than the loader's piece limit arrives cut into pieces. The
+// cut adds nothing: a name, a number, a text, an attribute value, a blank run
+// or an ampersand sequence that spans it reads whole. A real line end still
+// counts as a blank, and each piece still counts as a line in messages.
+TEST(XmlParserTest, LongLineCutIntoPiecesReadsAsOneLine) {
+  const std::string x(16380, 'x');
+  const std::string first = "<a>" + x;
   ASSERT_EQ(first.size(), 16383u);
-  EXPECT_EQ(ParsePieces({first, "yy\n", "</b>\n"}),
-            "error: bad XML; closing tag mismatch: a vs b on line 3");
-  EXPECT_EQ(ParsePieces({first, "yy\n", "</a>\n"}), "a'" + std::string(16380, 'x') + " yy'");
-  EXPECT_EQ(ParsePieces({"<Name>ab", "cd</Name>\n"}), "Name'ab cd'");
-  // A tag split after "</" reads the piece end as the closing name.
-  EXPECT_EQ(ParsePieces({"<a></", "a>\n"}),
-            "error: bad XML; closing tag mismatch: a vs   on line 1");
+  struct CutCase {
+    Pieces pieces;
+    std::string expected;
+  } cases[] = {
+      {{first, "yy\n", "</a>\n"}, "a'" + x + "yy'"},
+      {{first, "yy\n", "</b>\n"}, "error: bad XML; closing tag mismatch: a vs b on line 3"},
+      {{first, "yy\n", "<c>\n", "&bad\n"},
+       "error: bad XML; ampersand sequence needs semicolon: &bad\n"},
+      {{"<Name>ab", "cd</Name>\n"}, "Name'abcd'"},
+      {{"<Ea", "st>1</E", "ast>\n"}, "East'1'"},
+      {{"<a></", "a>\n"}, "a"},
+      {{"<a k=\"v", "w\" lo", "ng", "=\"1\"/>"}, "a[long=1 k=vw]"},
+      {{"<a>35120", "40.208</a>"}, "a'3512040.208'"},
+      {{"<a>x &a", "mp; &#", "x4", "1; &#6", "6;</a>"}, "a'x & A B'"},
+      {{"<a>x  ", "  y</a>"}, "a'x y'"},
+      {{"<a>x", "", "y</a>"}, "a'xy'"},  // an empty piece: a NUL right at the cut
+      {{"<a>x\n", "y</a>"}, "a'x y'"},
+      {{"<a>x", "\n", "y</a>"}, "a'x y'"},
+      // The ';' is looked for in the rest of the whole line; without one
+      // the message quotes the piece in which the '&' stands.
+      {{"<a>&a", "m", "p</a>\n", ";"}, "error: bad XML; ampersand sequence needs semicolon: &a"},
+      {{"<a>&xy", "z;</a>"}, "error: bad XML; unrecognised ampersand sequence: &xyz;"},
+      {{"<a>&#x4", "Z;</a>"}, "error: bad XML; badly formed hex reference: &#x4Z;"},
+  };
+  for (const CutCase& c : cases) {
+    EXPECT_EQ(ParsePieces(c.pieces), c.expected) << c.pieces[0].substr(0, 40);
+  }
 }
 
 // The loader's compact piece list holds the pieces back to back without
@@ -233,7 +256,7 @@ TEST(XmlParserTest, ReadsPieceLists) {
   const std::string x(16380, 'x');
   const Case cases[] = {
       {"<?xml?>\r\n<a k=\"v\">p &amp;\r\n q<b/></a>\r\n", "a[k=v]'p & q'{b}"},
-      {"<a>" + x + "yy</a>", "a'" + x + " yy'"},
+      {"<a>" + x + "yy</a>", "a'" + x + "yy'"},
       {"<a>\r\n</b>", "error: bad XML; closing tag mismatch: a vs b on line 2"},
       {"<a>&x\n;</a>\n", "error: bad XML; ampersand sequence needs semicolon: &x\n"},
       {"<a>&bad", "error: bad XML; ampersand sequence needs semicolon: &bad"},

@@ -65,9 +65,13 @@ TEST(XmlTokenizerTest, TokenStreams) {
       // One blank token for a run of blank bytes and piece ends, with the
       // line where the run starts.
       {{"a \n", "\t\r b\n"}, "I(a)@1 _@1 I(b)@2 _@2 EOF@2"},
-      {{"a", "", "\n", "b"}, "I(a)@1 _@1 I(b)@4 _@4 EOF@4"},
-      // A piece end separates even without a blank byte.
-      {{"ab", "cd"}, "I(ab)@1 _@1 I(cd)@2 _@2 EOF@2"},
+      {{"a", "", "\n", "b"}, "I(a)@1 _@3 I(b)@4 _@4 EOF@4"},
+      // A line end separates even without a blank byte; a piece cut from a
+      // longer line (no LF, not the last) does not: a token's line is the
+      // piece where it begins.
+      {{"ab\n", "cd"}, "I(ab)@1 _@1 I(cd)@2 _@2 EOF@2"},
+      {{"ab", "cd"}, "I(abcd)@1 _@2 EOF@2"},
+      {{"<a", "b c", "d&l", "t;=", "\""}, "<@1 I(ab)@1 _@2 I(cd)@2 L(<)@3 =@4 \"@5 _@5 EOF@5"},
       {{" ", "", "x"}, "_@1 I(x)@3 _@3 EOF@3"},
       {{"12.5 -0.25 a:b+c,d_e"},
        "I(12.5)@1 _@1 I(-0.25)@1 _@1 I(a)@1 L(:)@1 I(b)@1 L(+)@1 I(c)@1 L(,)@1 I(d_e)@1 _@1 EOF@1"},
@@ -153,7 +157,9 @@ TEST(XmlTokenizerTest, ReadTextCollectsTokenTexts) {
   } cases[] = {
       {{"ab &amp;\t c", " d<x"}, XmlTokenType::Open, false, "ab & c d", 2},
       {{"ab &amp;\t c", " d<x"}, XmlTokenType::Open, true, " & c d", 2},
-      {{"a=\"/>?!&#0;b\"", "<"}, XmlTokenType::Open, false, "a=\"/>?!b\" ", 2},
+      {{"a=\"/>?!&#0;b\"", "<"}, XmlTokenType::Open, false, "a=\"/>?!b\"", 2},
+      {{"a=\"/>?!&#0;b\"\n", "<"}, XmlTokenType::Open, false, "a=\"/>?!b\" ", 2},
+      {{"ab", "c&a", "mp;d", "\""}, XmlTokenType::Quote, false, "abc&d", 4},
       {{"a<b\"", ""}, XmlTokenType::Quote, false, "a<b", 1},
       {{" ", "", "<"}, XmlTokenType::Open, false, " ", 3},
       {{"\"x"}, XmlTokenType::Quote, false, "", 1},
@@ -230,6 +236,21 @@ TEST(XmlTokenizerTest, TagShortcuts) {
   EXPECT_EQ(tokens.Current().kind, XmlTokenType::Space);
   tokens.Advance();
   EXPECT_EQ(std::string(tokens.Current().text, 1), "y");
+
+  // A name that runs on past a cut is left to the token-by-token steps.
+  StrArray cut;
+  Fill({"<ab", "c></a", "bc>"}, &cut);
+  CXmlTokenizer split{XmlInput(cut)};
+  EXPECT_FALSE(split.TakeName());
+  split.Advance();
+  EXPECT_EQ(std::string(split.Current().text, static_cast<size_t>(split.Current().length)), "abc");
+  EXPECT_TRUE(split.TakeClose());
+  XmlTextBuffer none;
+  split.ReadText(&none, XmlTokenType::Open, true);
+  EXPECT_FALSE(split.TakeEndTag(Name("abc")));
+  split.Advance();
+  split.Advance();
+  EXPECT_EQ(std::string(split.Current().text, static_cast<size_t>(split.Current().length)), "abc");
 }
 
 // Read through a PieceReader, whose buffer moves on, the current token's
@@ -255,6 +276,57 @@ TEST(XmlTokenizerTest, CurrentTokenOutlivesTheReadersBuffer) {
   EXPECT_EQ(tokens.Current().kind, XmlTokenType::EndOfFile);
   EXPECT_EQ(tokens.Current().line, 600001);
   fclose(file);
+}
+
+// Names that span several cuts of a long line read from a PieceReader,
+// whose buffer moves on, come whole, also while the lookahead is read.
+TEST(XmlTokenizerTest, NamesAcrossCutsFromAReader) {
+  FILE* file = tmpfile();
+  ASSERT_NE(file, nullptr);
+  const std::string name = std::string(30000, 'n') + "m" + std::string(30000, 'n');
+  const std::string bytes = "<" + name + " " + name + "=&#x4" + std::string(40000, ' ') + "1;>";
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  rewind(file);
+  PieceReader reader(file);
+  CXmlTokenizer tokens{XmlInput(reader)};
+  auto Text = [&tokens] {
+    return std::string(tokens.Current().text, static_cast<size_t>(tokens.Current().length));
+  };
+  tokens.Advance();
+  EXPECT_EQ(tokens.Peek(1), XmlTokenType::Space);
+  EXPECT_EQ(Text(), name);
+  EXPECT_EQ(tokens.Current().line, 1);
+  tokens.Advance();
+  EXPECT_EQ(tokens.Current().line, 4);  // byte 60002 is in the fourth piece
+  EXPECT_EQ(tokens.Peek(1), XmlTokenType::Identifier);
+  tokens.Advance();
+  EXPECT_EQ(tokens.Peek(1), XmlTokenType::Equals);
+  EXPECT_EQ(Text(), name);
+  tokens.Advance();
+  EXPECT_EQ(Thrown([&] { tokens.Advance(); }),
+            "badly formed hex reference: &#x4" + std::string(40000, ' ') + "1;");
+  fclose(file);
+}
+
+// The ampersand sequences of a whole input are checked in file order; a
+// ';' is looked for across cuts but not across line ends.
+TEST(XmlTokenizerTest, CheckEntitiesInFileOrder) {
+  struct Case {
+    Pieces pieces;
+    std::string message;
+  } cases[] = {
+      {{"<a b=\"&lt;&amp;\">&#65;\n", "x & y\n", "z; &bad;\n"},
+       "ampersand sequence needs semicolon: & y\n"},
+      {{"x &l", "t; &b", "ad;\n", "&x;"}, "unrecognised ampersand sequence: &bad;"},
+      {{"x &l", "t\n", ";"}, "ampersand sequence needs semicolon: &l"},
+      {{"&lt;&#x41;&quot;\n", "no ampersand", ""}, "nothing thrown"},
+      {{}, "nothing thrown"},
+  };
+  for (const Case& c : cases) {
+    StrArray lines;
+    Fill(c.pieces, &lines);
+    EXPECT_EQ(Thrown([&] { CheckEntities(XmlInput(lines)); }), c.message);
+  }
 }
 
 // After a syntax error the rest of the input is checked for ampersand
