@@ -7,6 +7,7 @@
 
 #include "q7/q7converter.h"
 #include "q7/q7recentvalue.h"
+#include "talvex/required.h"
 #include "text/numbers.h"
 
 namespace {
@@ -41,8 +42,8 @@ int CQ7Converter::HandleStationRecord(CXmlNode* node, CQ7LineList& list) {
   CXmlAttr* id = node->FindAttribute("ID");
   if (id == nullptr) throw Str("StationRecord includes no ID attribute! Invalid Talvex file.");
   uint32_t stationId = talvex::ReadHexId(id->value, talvex::kRecordLimit);
-  CXmlNode* name = node->FindChild("StationName");
-  if (name == nullptr) throw Str("StationRecord includes no name node! Invalid Talvex file.");
+  CXmlNode* name = talvex::RequiredChild(
+      node, "StationName", "StationRecord includes no name node! Invalid Talvex file.");
   CXmlNode* height = node->FindChild("TheodoliteHeight");
   CXmlNode* scale = node->FindChild("ScaleFactor");
   CXmlNode* backsights = node->FindChild("NumberOfBacksightMeasurements");
@@ -98,18 +99,12 @@ int CQ7Converter::HandleBackBearingRecord(CXmlNode* node, CQ7LineList& /*list*/)
 }
 
 int CQ7Converter::HandleDistanceOffsetRecord(CXmlNode* node, CQ7LineList& /*list*/) {
-  CXmlNode* pointName = node->FindChild("PointName");
-  if (pointName == nullptr) {
-    throw Str("DistanceOffsetRecord includes no PointName! Invalid Talvex file.");
-  }
-  CXmlNode* direction = node->FindChild("Direction");
-  if (direction == nullptr) {
-    throw Str("DistanceOffsetRecord includes no Direction! Invalid Talvex file.");
-  }
-  CXmlNode* distance = node->FindChild("Distance");
-  if (distance == nullptr) {
-    throw Str("DistanceOffsetRecord includes no Distance! Invalid Talvex file.");
-  }
+  CXmlNode* pointName = talvex::RequiredChild(
+      node, "PointName", "DistanceOffsetRecord includes no PointName! Invalid Talvex file.");
+  CXmlNode* direction = talvex::RequiredChild(
+      node, "Direction", "DistanceOffsetRecord includes no Direction! Invalid Talvex file.");
+  CXmlNode* distance = talvex::RequiredChild(
+      node, "Distance", "DistanceOffsetRecord includes no Distance! Invalid Talvex file.");
   offsetPointName = pointName->text;
   offsetDirection = direction->text;
   offsetDistance = ReadDouble(distance->text.GetChars());

@@ -1,5 +1,6 @@
 // Distance offsets, and what the end of the field book still owes.
 #include "talvex/fields.h"
+#include "talvex/required.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
 
@@ -7,31 +8,25 @@ namespace {
 
 const int32_t kNameLimit = 200;  // bytes of a name an offset line shows
 
-CXmlNode* Require(CXmlNode* parent, const char* child, const char* message) {
-  CXmlNode* node = parent->FindChild(child);
-  if (node == nullptr) throw Str(message);
-  return node;
-}
-
 }  // namespace
 
 int CVornConverter::HandleDistanceOffsetRecord(CXmlNode* element, CVornLineList& list) {
-  CXmlNode* pointName = Require(element, "PointName",
-                                "DistanceOffsetRecord includes no PointName! Invalid Talvex file.");
+  CXmlNode* pointName = talvex::RequiredChild(
+      element, "PointName", "DistanceOffsetRecord includes no PointName! Invalid Talvex file.");
   CXmlNode* circle = element->FindChild("Circle");
   if (circle == nullptr) return 0;
   CXmlNode* horizontal =
-      Require(circle, "HorizontalCircle",
-              "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
+      talvex::RequiredChild(circle, "HorizontalCircle",
+                            "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
   CXmlNode* vertical =
-      Require(circle, "VerticalCircle",
-              "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
-  CXmlNode* edm = Require(circle, "EDMDistance",
-                          "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
-  CXmlNode* direction = Require(element, "Direction",
-                                "DistanceOffsetRecord includes no Direction! Invalid Talvex file.");
-  CXmlNode* distance = Require(element, "Distance",
-                               "DistanceOffsetRecord includes no Distance! Invalid Talvex file.");
+      talvex::RequiredChild(circle, "VerticalCircle",
+                            "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
+  CXmlNode* edm = talvex::RequiredChild(
+      circle, "EDMDistance", "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
+  CXmlNode* direction = talvex::RequiredChild(
+      element, "Direction", "DistanceOffsetRecord includes no Direction! Invalid Talvex file.");
+  CXmlNode* distance = talvex::RequiredChild(
+      element, "Distance", "DistanceOffsetRecord includes no Distance! Invalid Talvex file.");
   if (horizontal->text.GetLength() == 0 || vertical->text.GetLength() == 0 ||
       edm->text.GetLength() == 0) {
     return 0;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "talvex/fields.h"
+#include "talvex/pointrecord.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
 #include "xml/xmlchildnames.h"
@@ -11,30 +12,6 @@
 namespace {
 
 const char kHandler[] = "HandlePointRecord";
-
-// The children a point record's conversion reads, found in one walk.
-enum PointChild {
-  kDeleted,
-  kName,
-  kCode,
-  kSurveyMethod,
-  kClassification,
-  kMethod,
-  kAzimuth,
-  kSourcePoint,
-  kGrid,
-  kCircle,
-  kStationId,
-  kTargetId,
-  kTargetHeight,
-  kGridDeltas,
-  kPointChildren
-};
-constexpr XmlChildNames::Name kPointNames[kPointChildren] = {
-    "Deleted",   "Name",     "Code",         "SurveyMethod", "Classification",
-    "Method",    "Azimuth",  "SourcePoint",  "Grid",         "Circle",
-    "StationID", "TargetID", "TargetHeight", "GridDeltas"};
-constexpr XmlChildNames kPointChildNames(kPointNames);
 
 constexpr XmlChildNames::Name kGridNames[] = {"North", "East", "Elevation"};
 constexpr XmlChildNames kGridChildNames(kGridNames);
@@ -44,11 +21,6 @@ constexpr XmlChildNames kCircleChildNames(kCircleNames);
 constexpr XmlChildNames::Name kDeltaNames[] = {"deltaNorth", "deltaEast", "deltaElevation"};
 constexpr XmlChildNames kDeltaChildNames(kDeltaNames);
 
-CXmlNode* Require(CXmlNode* node, const char* message) {
-  if (node == nullptr) throw Str(message);
-  return node;
-}
-
 bool IsEmpty(const CXmlNode* node) {
   return node->text.GetLength() == 0;
 }
@@ -57,43 +29,29 @@ bool IsEmpty(const CXmlNode* node) {
 
 int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLineList& list) {
   (void)root;
-  CXmlNode* child[kPointChildren];
-  kPointChildNames.Find(element, child);
-  // A record without Deleted counts as not deleted.
-  CXmlNode* deleted = child[kDeleted];
-  if (deleted != nullptr && deleted->text != "false") return 0;
+  talvex::PointRecord point;
+  if (!point.Open(element)) return 0;
+  CXmlNode* const* child = point.child;
+  CXmlNode* name = point.name;
+  CXmlNode* code = point.code;
+  CXmlNode* classification = point.classification;
 
-  CXmlNode* name = Require(child[kName], "PointRecord includes no Name node! Invalid Talvex file.");
-  CXmlNode* code = Require(child[kCode], "PointRecord includes no Code node! Invalid Talvex file.");
-  if (element->FindAttribute("ID") == nullptr) {
-    throw Str("PointRecord includes no ID attribute! Invalid Talvex file.");
-  }
-  Require(child[kSurveyMethod], "PointRecord includes no SurveyMethod node! Invalid Talvex file.");
-  CXmlNode* classification = Require(
-      child[kClassification], "PointRecord includes no Classification node! Invalid Talvex file.");
-  CXmlNode* method =
-      Require(child[kMethod], "PointRecord includes no Method node! Invalid Talvex file.");
-
-  if (method->text == "AzimuthOnly") {
-    CXmlNode* azimuth =
-        Require(child[kAzimuth], "PointRecord includes no Azimuth node! Invalid Talvex file.");
-    CXmlNode* source = Require(child[kSourcePoint],
-                               "PointRecord includes no SourcePoint node! Invalid Talvex file.");
+  if (point.azimuth != nullptr) {
     std::unique_ptr<CAzimuthRec> record(new (std::nothrow) CAzimuthRec);
     if (!record) {
       throw Str("Not enough memory! (HandlePointRecord failed to create CAzimuthRec object)");
     }
-    record->Set(source->text, name->text, talvex::ReadNumber(azimuth->text));
+    record->Set(point.sourcePoint->text, name->text, talvex::ReadNumber(point.azimuth->text));
     azimuths.AddTail(record.release());
   }
 
-  if (CXmlNode* grid = child[kGrid]) {
+  if (CXmlNode* grid = child[talvex::kGrid]) {
     CXmlNode* found[3];
     kGridChildNames.Find(grid, found);
     CXmlNode* coordinates[3] = {
-        Require(found[0], "GridRecord includes no North node! Invalid Talvex file."),
-        Require(found[1], "GridRecord includes no East node! Invalid Talvex file."),
-        Require(found[2], "GridRecord includes no Elevation node! Invalid Talvex file.")};
+        talvex::Required(found[0], "GridRecord includes no North node! Invalid Talvex file."),
+        talvex::Required(found[1], "GridRecord includes no East node! Invalid Talvex file."),
+        talvex::Required(found[2], "GridRecord includes no Elevation node! Invalid Talvex file.")};
     CVornLine* lines[3] = {NewLine(kHandler, list), NewLine(kHandler, list),
                            NewLine(kHandler, list)};
     OutputNameAndCode(name, code, list);
@@ -104,10 +62,10 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     }
   }
 
-  if (CXmlNode* circle = child[kCircle]) {
-    CXmlNode* stationId =
-        Require(child[kStationId],
-                "PointRecord (with observations) includes no StationID node! Invalid Talvex file.");
+  if (CXmlNode* circle = child[talvex::kCircle]) {
+    CXmlNode* stationId = talvex::Required(
+        child[talvex::kStationId],
+        "PointRecord (with observations) includes no StationID node! Invalid Talvex file.");
     // Observations from any other station than the current one are not ours.
     if (talvex::ReadHexId(stationId->text, talvex::kPointIdLimit) != currentStationId) return 0;
 
@@ -119,14 +77,14 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
 
     CXmlNode* found[4];
     kCircleChildNames.Find(circle, found);
-    CXmlNode* horizontal =
-        Require(found[0], "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
-    CXmlNode* vertical =
-        Require(found[1], "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
-    CXmlNode* distance =
-        Require(found[2], "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
+    CXmlNode* horizontal = talvex::Required(
+        found[0], "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
+    CXmlNode* vertical = talvex::Required(
+        found[1], "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
+    CXmlNode* distance = talvex::Required(
+        found[2], "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
     CXmlNode* faceNode =
-        Require(found[3], "CircleRecord includes no Face node! Invalid Talvex file.");
+        talvex::Required(found[3], "CircleRecord includes no Face node! Invalid Talvex file.");
 
     int face;
     if (faceNode->text == "Face1") {
@@ -137,12 +95,12 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
       face = talvex::ReadNumber(vertical->text) < 180 ? 1 : 2;
     }
 
-    OutputTargetDetailsIfChanged(child[kTargetId], list);
+    OutputTargetDetailsIfChanged(child[talvex::kTargetId], list);
     CVornLine* horizontalLine = NewLine(kHandler, list);
     CVornLine* verticalLine = NewLine(kHandler, list);
     CVornLine* distanceLine = NewLine(kHandler, list);
     OutputNameAndCode(name, code, list);
-    OutputTargetHeight(child[kTargetHeight], list);
+    OutputTargetHeight(child[talvex::kTargetHeight], list);
 
     if (!IsEmpty(horizontal)) {
       double angle = NormalizeAngle(talvex::ReadNumber(horizontal->text) + orientationCorrection);
@@ -159,7 +117,7 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
   }
 
   if (classification->text == "Stakeout") {
-    CXmlNode* deltas = child[kGridDeltas];
+    CXmlNode* deltas = child[talvex::kGridDeltas];
     if (deltas == nullptr) return 1;
     CXmlNode* values[3];
     kDeltaChildNames.Find(deltas, values);
