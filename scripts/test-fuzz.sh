@@ -19,7 +19,7 @@ cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Rel
 cmake --build "$build" -j"$(nproc)"
 
 mkdir -p "$build/artifacts"
-for target in parser q7 vorn; do
+for target in parser q7 vorn stream; do
   corpus="$build/corpus-$target"  # grows from run to run; the seeds stay as committed
   mkdir -p "$corpus"
   cp examples/*.xml "$corpus/"
@@ -34,4 +34,4 @@ for target in parser q7 vorn; do
   fi
   grep -E "^stat::(number_of_executed_units|peak_rss_mb|new_units_added)" "$build/$target.log" || true
 done
-echo "Fuzzing passed: parser, q7 and vorn, ${seconds}s each."
+echo "Fuzzing passed: parser, q7, vorn and stream, ${seconds}s each."

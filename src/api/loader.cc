@@ -1,10 +1,14 @@
 #include "api/loader.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "text/piecereader.h"
 #include "xml/xmlparser.h"
@@ -22,7 +26,7 @@ struct FileCloser {
   ~FileCloser() { fclose(file); }
 };
 
-CXmlNode* Load(FILE* file, const Str& path) {
+CXmlNode* Load(FILE* file, const Str& path, XmlElementSink* sink) {
   // The file is parsed as it is read, a buffer at a time.
   PieceReader reader(file);
   bool has_piece = reader.Next();
@@ -34,7 +38,7 @@ CXmlNode* Load(FILE* file, const Str& path) {
 
   std::unique_ptr<CXmlNode> root;
   try {
-    root.reset(ParseXml(reader));
+    root.reset(ParseXml(reader, sink));
   } catch (const Str&) {
     // A file that could not be read to its end is reported as such, not
     // for what its truncated text looks like.
@@ -45,22 +49,138 @@ CXmlNode* Load(FILE* file, const Str& path) {
   return root.release();
 }
 
-CXmlNode* Load(const Str& path) {
+// Opens the file at `path` for reading in binary; a directory is no file.
+FILE* Open(const Str& path) {
   FILE* file = fopen(path.GetChars(), "rb");
   if (file == nullptr) throw Str("cannot open the file ") + path;
-  FileCloser closer{file};
   struct stat info;
   if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    fclose(file);
     throw Str("cannot open the file ") + path;
   }
-  return Load(file, path);
+  return file;
+}
+
+CXmlNode* Load(const Str& path, XmlElementSink* sink) {
+  FileCloser closer{Open(path)};
+  return Load(closer.file, path, sink);
+}
+
+#if defined(_WIN32)
+using FileOffset = long long;
+int Seek(FILE* file, FileOffset offset, int origin) {
+  return _fseeki64(file, offset, origin);
+}
+FileOffset Tell(FILE* file) {
+  return _ftelli64(file);
+}
+#else
+using FileOffset = off_t;
+int Seek(FILE* file, FileOffset offset, int origin) {
+  return fseeko(file, offset, origin);
+}
+FileOffset Tell(FILE* file) {
+  return ftello(file);
+}
+#endif
+
+// Whether `byte` may continue an element name.
+bool IsNameByte(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_';
+}
+
+// The last place in [first, limit) where "<" + name begins, followed by a
+// byte that cannot continue a name (or by `limit` when that is the end of the
+// file), that is before `before`; null when there is none.
+const char* FindLast(const std::string& needle, const char* first, const char* limit,
+                     const char* before, bool limit_is_end) {
+  std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher(needle.begin(),
+                                                                           needle.end());
+  const char* found = nullptr;
+  for (const char* at = first;; ++at) {
+    at = std::search(at, limit, searcher);
+    if (at == limit || at >= before) return found;
+    const char* after = at + needle.size();
+    if (after == limit ? limit_is_end : !IsNameByte(static_cast<unsigned char>(*after))) {
+      found = at;
+    }
+  }
+}
+
+// Where the last "<" + name (see FindLast) after the last "<" + stop begins
+// in `file`, or -1. The file is read backwards 64 KB at a time, so a
+// section near the end is found fast.
+FileOffset FindLastStartTag(FILE* file, const char* name, const char* stop) {
+  std::string needle = std::string("<") + name;
+  std::string barrier = std::string("<") + stop;
+  if (Seek(file, 0, SEEK_END) != 0) return -1;
+  FileOffset size = Tell(file);
+  if (size < 0) return -1;
+  constexpr FileOffset kChunk = FileOffset{64} << 10;
+  // A match may run past a chunk's end by its length and one byte.
+  const FileOffset overlap = static_cast<FileOffset>(std::max(needle.size(), barrier.size()) + 1);
+  // Left uninitialised: it is read into before it is searched.
+  std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(std::min(size, kChunk) + overlap)]);
+  for (FileOffset end = size; end > 0;) {
+    FileOffset start = end > kChunk ? end - kChunk : 0;
+    FileOffset stop_at = std::min(size, end + overlap);
+    size_t count = static_cast<size_t>(stop_at - start);
+    if (Seek(file, start, SEEK_SET) != 0 || fread(buffer.get(), 1, count, file) != count) {
+      return -1;
+    }
+    const char* first = buffer.get();
+    const char* limit = first + count;
+    const char* before = first + (end - start);
+    bool at_end = stop_at == size;
+    const char* match = FindLast(needle, first, limit, before, at_end);
+    const char* wall = FindLast(barrier, first, limit, before, at_end);
+    if (wall != nullptr && (match == nullptr || match < wall)) return -1;
+    if (match != nullptr) return start + (match - first);
+    end = start;
+  }
+  return -1;
 }
 
 }  // namespace
 
-CXmlNode* LoadTalvexFile(const Str& path) {
+int64_t RegularTalvexFileSize(const Str& path) {
+#if defined(_WIN32)
+  struct _stat64 info;  // sizes past 2 GB
+  if (_stat64(path.GetChars(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return -1;
+#else
+  struct stat info;
+  if (stat(path.GetChars(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+#endif
+  return static_cast<int64_t>(info.st_size);
+}
+
+bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,
+                           const std::function<bool(PieceReader&)>& read) {
+  FILE* file = fopen(path.GetChars(), "rb");
+  if (file == nullptr) return false;
+  FileCloser closer{file};
+  FileOffset at = FindLastStartTag(file, name, stop);
+  if (at < 0 || Seek(file, at, SEEK_SET) != 0) return false;
+  PieceReader reader(file);
+  return read(reader) && !reader.Failed();
+}
+
+bool ParseLastTalvexElement(const Str& path, const char* name, const char* stop,
+                            XmlElementSink* sink) {
+  return ReadLastTalvexElement(path, name, stop, [sink](PieceReader& reader) {
+    try {
+      std::unique_ptr<CXmlNode> element(ParseXmlElement(reader, sink));
+      return true;
+    } catch (const Str&) {
+      return false;
+    }
+  });
+}
+
+CXmlNode* LoadTalvexFile(const Str& path, XmlElementSink* sink) {
   try {
-    return Load(path);
+    return Load(path, sink);
   } catch (const Str& message) {
     throw Str("XML parsing error: ") + message;
   }
@@ -68,7 +188,7 @@ CXmlNode* LoadTalvexFile(const Str& path) {
 
 CXmlNode* LoadTalvexStream(FILE* file, const Str& path) {
   try {
-    return Load(file, path);
+    return Load(file, path, nullptr);
   } catch (const Str& message) {
     throw Str("XML parsing error: ") + message;
   }

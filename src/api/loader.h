@@ -2,10 +2,14 @@
 #ifndef TALVEX_API_LOADER_H_
 #define TALVEX_API_LOADER_H_
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 
+#include "text/piecereader.h"
 #include "text/str.h"
 #include "xml/xml.h"
+#include "xml/xmlsink.h"
 
 // Non-zero when `text` begins with `prefix` (bytewise, case-sensitive).
 int StartsWith(const Str& text, const Str& prefix);
@@ -18,9 +22,31 @@ int StartsWith(const Str& text, const Str& prefix);
 // Throws "XML parsing error: " followed by "cannot open the file <path>"
 // (also when reading fails midway), "<path> is not an XML file" or the
 // parser's message.
-CXmlNode* LoadTalvexFile(const Str& path);
+// With a sink, the elements it asks for are handed to it as they end and
+// are not in the returned tree (see XmlElementSink).
+CXmlNode* LoadTalvexFile(const Str& path, XmlElementSink* sink = nullptr);
 // The same from a stream open for reading in binary (not closed here);
 // `path` names it in messages.
 CXmlNode* LoadTalvexStream(FILE* file, const Str& path);
+
+// The size of the file at `path` when it is a regular file (one that can be
+// read more than once), else -1.
+int64_t RegularTalvexFileSize(const Str& path);
+
+// A guess at a section near the end of a large file, to be confirmed
+// later: parses the element that starts at the last "<" + name in the file
+// at `path` (name bytes must not follow), handing its children to `sink`
+// (depth 0 is that element). The search, from the end of the file, stops at
+// a "<" + `stop` (followed likewise): an element before it is not looked
+// for. Returns true when such an element was found and parsed to its end
+// tag; false when there is none, the file cannot be read, or the element is
+// not well formed. Throws only std::bad_alloc and what the sink throws.
+bool ParseLastTalvexElement(const Str& path, const char* name, const char* stop,
+                            XmlElementSink* sink);
+// The same search, with `read` given the file's pieces from the element's
+// start tag on; returns what `read` returns (false when no element was
+// found or the file could not be read).
+bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,
+                           const std::function<bool(PieceReader&)>& read);
 
 #endif  // TALVEX_API_LOADER_H_

@@ -7,16 +7,15 @@
 #include "api/errorchannel.h"
 #include "api/loader.h"
 #include "api/platform.h"
-#include "q7/q7converter.h"
+#include "api/streamconvert.h"
 #include "q7/q7linelist.h"
-#include "vorn/vornconverter.h"
 #include "vorn/vornlinelist.h"
 
 namespace {
 
 const char kNoMemory[] = "Not enough memory!";
 
-template <class LineList, class Converter>
+template <class LineList>
 void Convert(const char* inputPath, const char* outputPath) {
   LineList list;
   Str output(outputPath);
@@ -26,13 +25,9 @@ void Convert(const char* inputPath, const char* outputPath) {
     throw Str("cannot write the file ") + output + ": it is the input file";
   }
   DeleteRegularFile(output.GetChars());
-  std::unique_ptr<CXmlNode> root(LoadTalvexFile(input));
-  {
-    std::unique_ptr<Converter> converter(new Converter());
-    converter->Convert(root.get(), list);
-    root.reset();
-    list.WriteFile(output);
-  }
+  // Each record is converted as soon as it is read.
+  ConvertTalvexFile(input, list);
+  list.WriteFile(output);
   list.RemoveAll();
 }
 
@@ -47,9 +42,9 @@ int RunConversion(OutputFormat format, const char* inputPath, const char* output
       throw Str("no ") + (inputPath == nullptr ? "input" : "output") + " file was named";
     }
     if (format == OutputFormat::kQ7) {
-      Convert<CQ7LineList, CQ7Converter>(inputPath, outputPath);
+      Convert<CQ7LineList>(inputPath, outputPath);
     } else {
-      Convert<CVornLineList, CVornConverter>(inputPath, outputPath);
+      Convert<CVornLineList>(inputPath, outputPath);
     }
     return 0;
   } catch (const Str& error) {

@@ -58,14 +58,18 @@ void CQ7Converter::ResetContext() {
   reductionIndex = Q7ReductionIndex();
 }
 
-int CQ7Converter::Convert(CXmlNode* root, CQ7LineList& list) {
+int CQ7Converter::Begin(CXmlNode* root, CQ7LineList& list) {
   ResetContext();
   CXmlNode* jobFile = root;
   while (jobFile != nullptr && jobFile->name != "JOBFile") jobFile = jobFile->nextSibling;
   if (jobFile == nullptr) {
     throw Str("XML file does not contain a JOBFile node! Not a valid Talvex file.");
   }
-  int result = Dispatch(jobFile, root, list);
+  return Dispatch(jobFile, root, list);
+}
+
+int CQ7Converter::Convert(CXmlNode* root, CQ7LineList& list) {
+  int result = Begin(root, list);
   CXmlNode* fieldBook = root->FindChild("FieldBook");
   if (fieldBook == nullptr) {
     throw Str("XML file does not contain a FieldBook node! Not a valid Talvex file.");
@@ -75,9 +79,9 @@ int CQ7Converter::Convert(CXmlNode* root, CQ7LineList& list) {
     // and its children follow this one in memory; fetching them while this
     // record is converted hides most of the wait for them.
     if (record->nextSibling != nullptr) Q7Prefetch(record->nextSibling, kRecordPrefetch);
-    result = Dispatch(record, root, list);
+    result = Record(record, root, list);
   }
-  HandleEndOfFieldbook(list);
+  End(list);
   return result;
 }
 

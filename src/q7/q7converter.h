@@ -46,6 +46,20 @@ class CQ7Converter {
   // Converts the document under `root` into `list`. Returns the result of
   // the last record handler.
   int Convert(CXmlNode* root, CQ7LineList& list);
+
+  // The same in steps, for a document read as a stream: Begin with the
+  // root as read up to the field book (its attributes and the sections
+  // before it), Record for each field-book record in order, End after the
+  // last. Convert is Begin, the check for a FieldBook, Record for each of
+  // its children and End.
+  int Begin(CXmlNode* root, CQ7LineList& list);
+  int Record(CXmlNode* record, CXmlNode* root, CQ7LineList& list) {
+    return Dispatch(record, root, list);
+  }
+  void End(CQ7LineList& list) { HandleEndOfFieldbook(list); }
+  // Point records take their computed coordinates from `index` (finished,
+  // not owned, kept until the run ends) instead of the root's Reductions.
+  void UseReductions(const Q7ReductionIndex* index) { givenReductions = index; }
   // Runs the handler for the element's name; 1 for a name without one.
   int Dispatch(CXmlNode* node, CXmlNode* root, CQ7LineList& list);
 
@@ -121,8 +135,10 @@ class CQ7Converter {
   int temperatureUnits = 1;
   int pressureUnits = 4;
 
-  // The Reductions section by ID, built on the first lookup.
+  // The Reductions section by ID, built on the first lookup, unless one is
+  // given.
   Q7ReductionIndex reductionIndex;
+  const Q7ReductionIndex* givenReductions = nullptr;
   // The last texts read of point record fields that mostly repeat.
   Q7RecentValue<uint32_t> recentStationId;
   Q7RecentValue<uint32_t> recentTargetId;

@@ -258,7 +258,10 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
   }
 
   // Points without coordinates of their own take them from the Reductions.
-  if (grid == nullptr) HandlePoint(root->FindChild("Reductions"), recordId, list, code->text);
+  if (grid == nullptr) {
+    CXmlNode* reductions = givenReductions != nullptr ? nullptr : root->FindChild("Reductions");
+    HandlePoint(reductions, recordId, list, code->text);
+  }
 
   if (stationSet && classification->text == "BackSight") {
     if (backsightCount > 0) --backsightCount;

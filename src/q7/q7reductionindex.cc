@@ -1,15 +1,25 @@
 #include "q7/q7reductionindex.h"
 
-#include "q7/q7recentvalue.h"
+#include <cstring>
+
+#include "talvex/fields.h"
 #include "text/numbers.h"
 #include "xml/xmlchildnames.h"
 
 namespace {
 
-constexpr XmlChildNames::Name kPointChildren[] = {"ID", "Name", "Grid"};
+constexpr XmlChildNames::Name kReductionPointChildren[] = {"ID", "Name", "Grid"};
 constexpr XmlChildNames::Name kGridChildren[] = {"North", "East", "Elevation"};
-constexpr XmlChildNames kPointNames(kPointChildren);
+constexpr XmlChildNames kPointNames(kReductionPointChildren);
 constexpr XmlChildNames kGridNames(kGridChildren);
+
+// Bytewise: the same bits give the same digits (a NaN included).
+bool SamePoint(const Q7ReductionIndex::Point& a, const Q7ReductionIndex::Point& b) {
+  return memcmp(&a.north, &b.north, sizeof a.north) == 0 &&
+         memcmp(&a.east, &b.east, sizeof a.east) == 0 &&
+         memcmp(&a.elevation, &b.elevation, sizeof a.elevation) == 0 &&
+         memcmp(a.namePart, b.namePart, sizeof a.namePart) == 0;
+}
 
 }  // namespace
 
@@ -25,47 +35,102 @@ size_t Q7ReductionIndex::Home(uint32_t id) const {
 void Q7ReductionIndex::Build(const CXmlNode* reductions) {
   source_ = nullptr;
   points_.clear();
-  slots_.clear();
-  std::vector<uint32_t> ids;
+  ids_.clear();
   for (const CXmlNode* point = reductions->firstChild; point; point = point->nextSibling) {
-    if (point->name != "Point") continue;
-    CXmlNode* children[3];
-    kPointNames.Find(point, children);
-    if (children[0] == nullptr || children[1] == nullptr || children[2] == nullptr) continue;
-    CXmlNode* grid[3];
-    kGridNames.Find(children[2], grid);
-    if (grid[0] == nullptr || grid[1] == nullptr || grid[2] == nullptr) continue;
-    // An empty Elevation reads as 0; an empty North or East is no position.
-    if (grid[0]->text.GetLength() == 0 || grid[1]->text.GetLength() == 0) continue;
-    Point entry;
-    entry.north = ReadDouble(grid[0]->text.GetChars());
-    entry.east = ReadDouble(grid[1]->text.GetChars());
-    entry.elevation = ReadDouble(grid[2]->text.GetChars());
-    entry.next = -1;
-    Q7WriteNamePart(children[1]->text, entry.namePart);
-    points_.push_back(entry);
-    ids.push_back(talvex::ReadHexId(children[0]->text, talvex::kPointIdLimit));
+    Add(point);
   }
+  Finish();
+  source_ = reductions;
+}
+
+void Q7ReductionIndex::Add(const CXmlNode* point) {
+  if (point->name != "Point") return;
+  CXmlNode* children[3];
+  kPointNames.Find(point, children);
+  if (children[0] == nullptr || children[1] == nullptr || children[2] == nullptr) return;
+  CXmlNode* grid[3];
+  kGridNames.Find(children[2], grid);
+  if (grid[0] == nullptr || grid[1] == nullptr || grid[2] == nullptr) return;
+  AddPoint(children[0]->text, children[1]->text, grid[0]->text, grid[1]->text, grid[2]->text);
+}
+
+void Q7ReductionIndex::AddPoint(const Str& id, const Str& name, const Str& north, const Str& east,
+                                const Str& elevation) {
+  // An empty Elevation reads as 0; an empty North or East is no position.
+  if (north.GetLength() == 0 || east.GetLength() == 0) return;
+  Point entry;
+  entry.north = ReadDouble(north.GetChars());
+  entry.east = ReadDouble(east.GetChars());
+  entry.elevation = ReadDouble(elevation.GetChars());
+  entry.next = -1;
+  Q7WriteNamePart(name, entry.namePart);
+  uint32_t value = talvex::ReadHexId(id, talvex::kPointIdLimit);
+  if (expected_ != nullptr) {
+    if (matched_ < expected_->points_.size() && expected_->ids_[matched_] == value &&
+        SamePoint(expected_->points_[matched_], entry)) {
+      ++matched_;
+      return;
+    }
+    KeepMatched();
+  }
+  points_.push_back(entry);
+  try {
+    ids_.push_back(value);
+  } catch (...) {
+    points_.pop_back();
+    throw;
+  }
+}
+
+void Q7ReductionIndex::CheckAgainst(const Q7ReductionIndex* expected) {
+  expected_ = expected;
+  matched_ = 0;
+}
+
+void Q7ReductionIndex::KeepMatched() {
+  const Q7ReductionIndex* expected = expected_;
+  size_t count = matched_;
+  points_.insert(points_.end(), expected->points_.begin(),
+                 expected->points_.begin() + static_cast<ptrdiff_t>(count));
+  ids_.insert(ids_.end(), expected->ids_.begin(),
+              expected->ids_.begin() + static_cast<ptrdiff_t>(count));
+  expected_ = nullptr;
+  matched_ = 0;
+}
+
+void Q7ReductionIndex::Finish() {
+  if (expected_ != nullptr) KeepMatched();
   size_t size = 16;
   while (size < 2 * points_.size()) size *= 2;
   slots_.assign(size, Slot{0, -1, -1});
   size_t mask = size - 1;
   for (size_t position = 0; position < points_.size(); ++position) {
     int32_t at = static_cast<int32_t>(position);
-    for (size_t i = Home(ids[position]);; i = (i + 1) & mask) {
+    points_[position].next = -1;
+    for (size_t i = Home(ids_[position]);; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (slot.first < 0) {
-        slot = Slot{ids[position], at, at};
+        slot = Slot{ids_[position], at, at};
         break;
       }
-      if (slot.id == ids[position]) {
+      if (slot.id == ids_[position]) {
         points_[static_cast<size_t>(slot.last)].next = at;
         slot.last = at;
         break;
       }
     }
   }
-  source_ = reductions;
+}
+
+bool Q7ReductionIndex::SameAs(const Q7ReductionIndex& other) const {
+  // While an index checks against another, all it was given agreed with it.
+  if (expected_ != nullptr) return expected_ == &other && matched_ == other.points_.size();
+  if (other.expected_ != nullptr) return other.SameAs(*this);
+  if (ids_ != other.ids_) return false;
+  for (size_t i = 0; i < points_.size(); ++i) {
+    if (!SamePoint(points_[i], other.points_[i])) return false;
+  }
+  return true;
 }
 
 int32_t Q7ReductionIndex::First(uint32_t id) const {

@@ -29,8 +29,31 @@ class Q7ReductionIndex {
   // Indexes the usable `Point` children of `reductions` by their `ID`
   // (hexadecimal, first 100 bytes). Replaces any earlier index.
   void Build(const CXmlNode* reductions);
-  // The section the index was built from (null before the first Build).
+  // The section the index was built from (null before the first Build and
+  // for an index built child by child).
   const CXmlNode* Source() const { return source_; }
+
+  // The same child by child, for a section that is read as a stream: Add
+  // each child of the section in document order (any element: only usable
+  // Points are kept), then Finish before the first lookup.
+  void Add(const CXmlNode* child);
+  // The same for a Point whose children were read otherwise: the texts of
+  // its first ID and Name and of the first North, East and Elevation of its
+  // first Grid. Adds nothing when the point is not usable.
+  void AddPoint(const Str& id, const Str& name, const Str& north, const Str& east,
+                const Str& elevation);
+  void Finish();
+  // Whether two indexes give the same lines: the same usable Points, with
+  // the same IDs, in the same order (Finish is not needed for this). An
+  // index still checking against another (CheckAgainst) is the same only
+  // as that one, when every Point of it was matched.
+  bool SameAs(const Q7ReductionIndex& other) const;
+  // For an index that is to confirm another: the Points added from now on
+  // are compared with those of `expected` (not owned; kept unchanged until
+  // this index is finished) and, as long as they agree, counted instead of
+  // stored. At the first difference the agreeing ones are copied in and
+  // the index goes on as any other.
+  void CheckAgainst(const Q7ReductionIndex* expected);
 
   // Iteration over the usable Points of one ID, in document order:
   //   for (int32_t i = index.First(id); i >= 0; i = index.At(i).next) ...
@@ -45,10 +68,16 @@ class Q7ReductionIndex {
   };
 
   size_t Home(uint32_t id) const;
+  // Stores the Points that agreed with the expected index and stops
+  // comparing.
+  void KeepMatched();
 
   const CXmlNode* source_ = nullptr;
   std::vector<Point> points_;
-  std::vector<Slot> slots_;  // a power of two, at most half used
+  std::vector<uint32_t> ids_;                   // of points_
+  const Q7ReductionIndex* expected_ = nullptr;  // see CheckAgainst
+  size_t matched_ = 0;                          // Points that agreed with it
+  std::vector<Slot> slots_;                     // a power of two, at most half used
 };
 
 #endif  // TALVEX_Q7_Q7REDUCTIONINDEX_H_

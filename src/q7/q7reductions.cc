@@ -6,12 +6,16 @@
 
 int CQ7Converter::HandlePoint(CXmlNode* reductions, uint32_t recordId, CQ7LineList& list,
                               const Str& code) {
-  if (reductions == nullptr) return 0;
-  if (reductionIndex.Source() != reductions) reductionIndex.Build(reductions);
+  const Q7ReductionIndex* index = givenReductions;
+  if (index == nullptr) {
+    if (reductions == nullptr) return 0;
+    if (reductionIndex.Source() != reductions) reductionIndex.Build(reductions);
+    index = &reductionIndex;
+  }
   int written = 0;
   // Every usable Point of that ID gives a line, in document order.
-  for (int32_t i = reductionIndex.First(recordId); i >= 0; i = reductionIndex.At(i).next) {
-    const Q7ReductionIndex::Point& point = reductionIndex.At(i);
+  for (int32_t i = index->First(recordId); i >= 0; i = index->At(i).next) {
+    const Q7ReductionIndex::Point& point = index->At(i);
     char label[kQ7PointLabelSize + 1];
     Q7CompletePointLabel(point.namePart, code, label);
     CQ7Line* line = NewLine(list, "HandlePoint");

@@ -77,13 +77,11 @@ char* FormatFixed(double value, int precision, char* out, char* end, size_t widt
 
 namespace {
 
-// Formats the conversions the converters use most -- "%d", "%s" and
-// "%.<precision>f" of a finite value -- and plain text, without the C
-// library's printf; to_chars gives printf's digits exactly (the shortest
-// correctly rounded fixed-point form of the value's exact binary value).
-// Returns the length written to `out` (NUL-terminated), or -1 when the
-// format holds anything else, the value is not finite, or the result would
-// not fit: the caller then uses vsnprintf.
+// Formats "%d", "%s", "%[width][.precision]f" (no flags) and plain text
+// without the C library's printf: FormatFixed gives glibc's text exactly,
+// for any double. Returns the length written to `out` (NUL-terminated), or
+// -1 when the format holds anything else or the result would not fit: the
+// caller then uses vsnprintf.
 int QuickFormat(char (&out)[kQuick], const char* format, va_list args) {
   char* at = out;
   char* const end = out + kQuick - 1;  // room for the terminator
@@ -105,16 +103,28 @@ int QuickFormat(char (&out)[kQuick], const char* format, va_list args) {
       if (length > static_cast<size_t>(end - at)) return -1;
       memcpy(at, text, length);
       at += length;
-    } else if (*p == '.' && p[1] >= '0' && p[1] <= '9') {
-      int precision = p[1] - '0';
-      p += 2;
-      if (*p >= '0' && *p <= '9') precision = precision * 10 + (*p++ - '0');
+    } else {
+      // A width starts with a digit other than 0 (a 0 is a flag); a
+      // precision needs at least one digit here. Up to three digits each.
+      size_t width = 0;
+      for (int digits = 0; *p >= '0' && *p <= '9' && (digits > 0 || *p != '0'); ++digits, ++p) {
+        if (digits == 3) return -1;
+        width = width * 10 + static_cast<size_t>(*p - '0');
+      }
+      int precision = 6;
+      if (*p == '.') {
+        ++p;
+        if (*p < '0' || *p > '9') return -1;
+        precision = 0;
+        for (int digits = 0; *p >= '0' && *p <= '9'; ++digits, ++p) {
+          if (digits == 3) return -1;
+          precision = precision * 10 + (*p - '0');
+        }
+      }
       if (*p != 'f') return -1;
-      char* written = FormatFixed(va_arg(args, double), precision, at, end);
+      char* written = FormatFixed(va_arg(args, double), precision, at, end, width);
       if (written == nullptr) return -1;
       at = written;
-    } else {
-      return -1;
     }
   }
   *at = '\0';

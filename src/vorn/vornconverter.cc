@@ -1,40 +1,58 @@
 #include "vorn/vornconverter.h"
 
+#include <cstring>
 #include <new>
 
 #include "text/format.h"
 
-int CVornConverter::Convert(CXmlNode* root, CVornLineList& list) {
+namespace {
+
+// Whether `name` is exactly the literal `text`.
+template <size_t N>
+bool Is(const Str& name, const char (&text)[N]) {
+  return name.GetLength() == static_cast<int32_t>(N - 1) &&
+         memcmp(name.GetChars(), text, N - 1) == 0;
+}
+
+}  // namespace
+
+int CVornConverter::Begin(CXmlNode* root, CVornLineList& list) {
   CXmlNode* job = root;
   while (job != nullptr && job->name != "JOBFile") job = job->nextSibling;
   if (job == nullptr) {
     throw Str("XML file does not contain a JOBFile node! Not a valid Talvex file.");
   }
-  Dispatch(job, root, list);
+  return Dispatch(job, root, list);
+}
+
+int CVornConverter::Convert(CXmlNode* root, CVornLineList& list) {
+  Begin(root, list);
 
   CXmlNode* fieldBook = root->FindChild("FieldBook");
   if (fieldBook == nullptr) {
     throw Str("XML file does not contain a FieldBook node! Not a valid Talvex file.");
   }
   for (CXmlNode* record = fieldBook->firstChild; record != nullptr; record = record->nextSibling) {
-    Dispatch(record, root, list);
+    Record(record, root, list);
   }
-  return HandleEndOfFieldbook(list);
+  return End(list);
 }
 
 int CVornConverter::Dispatch(CXmlNode* element, CXmlNode* root, CVornLineList& list) {
   const Str& name = element->name;
-  if (name == "JOBFile") return HandleJobFile(element, list);
-  if (name == "TimeStampRecord") return HandleTimeStamp(element, list);
-  if (name == "InstrumentRecord") return HandleInstrumentRecord(element, list);
-  if (name == "PointRecord") return HandlePointRecord(element, root, list);
-  if (name == "Target1Record") return HandleTargetRecord(element, list);
-  if (name == "Target2Record") return HandleTargetRecord(element, list);
-  if (name == "StationRecord") return HandleStationRecord(element, list);
-  if (name == "BackBearingRecord") return HandleBackBearingRecord(element, list);
-  if (name == "AtmosphereRecord") return HandleAtmosphereRecord(element, list);
-  if (name == "DistanceOffsetRecord") return HandleDistanceOffsetRecord(element, list);
-  if (name == "EllipsoidRecord") return HandleEllipsoidRecord(element, list);
+  // Point records first: they are most of a field book. A name matches at
+  // most one of these, so the order of the tests changes nothing else.
+  if (Is(name, "PointRecord")) return HandlePointRecord(element, root, list);
+  if (Is(name, "JOBFile")) return HandleJobFile(element, list);
+  if (Is(name, "TimeStampRecord")) return HandleTimeStamp(element, list);
+  if (Is(name, "InstrumentRecord")) return HandleInstrumentRecord(element, list);
+  if (Is(name, "Target1Record")) return HandleTargetRecord(element, list);
+  if (Is(name, "Target2Record")) return HandleTargetRecord(element, list);
+  if (Is(name, "StationRecord")) return HandleStationRecord(element, list);
+  if (Is(name, "BackBearingRecord")) return HandleBackBearingRecord(element, list);
+  if (Is(name, "AtmosphereRecord")) return HandleAtmosphereRecord(element, list);
+  if (Is(name, "DistanceOffsetRecord")) return HandleDistanceOffsetRecord(element, list);
+  if (Is(name, "EllipsoidRecord")) return HandleEllipsoidRecord(element, list);
   return 1;
 }
 

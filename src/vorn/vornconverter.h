@@ -33,6 +33,17 @@ class CVornConverter {
   // result of the last handler. Throws a Str message for a document that is
   // not a Talvex job or has a record that lacks required data.
   int Convert(CXmlNode* root, CVornLineList& list);
+
+  // The same in steps, for a document read as a stream: Begin with the
+  // root as read up to the field book (its attributes and the sections
+  // before it), Record for each field-book record in order, End after the
+  // last (returns what Convert returns). Convert is Begin, the check for a
+  // FieldBook, Record for each of its children and End.
+  int Begin(CXmlNode* root, CVornLineList& list);
+  int Record(CXmlNode* record, CXmlNode* root, CVornLineList& list) {
+    return Dispatch(record, root, list);
+  }
+  int End(CVornLineList& list) { return HandleEndOfFieldbook(list); }
   int Dispatch(CXmlNode* element, CXmlNode* root, CVornLineList& list);
 
   // Header records (vornheader.cc).

@@ -56,11 +56,14 @@ void DestroyAttributes(CXmlAttr* attr) {
 }  // namespace
 
 void CXmlNode::DestroyArenaTree() {
-  // Every node but this root is one of the arena's front objects: visit
-  // them in memory order rather than along the links, which is far
-  // kinder to the cache. The memory itself goes with the arena.
   DestroyAttributes(firstAttribute);
-  XmlArena* arena = reinterpret_cast<XmlArena*>(arena_ & ~uintptr_t{1});
+  DestroyArenaNodes(reinterpret_cast<XmlArena*>(arena_ & ~uintptr_t{1}));
+}
+
+void CXmlNode::DestroyArenaNodes(XmlArena* arena) {
+  // Every node but a root is one of the arena's front objects: visit them
+  // in memory order rather than along the links, which is far kinder to
+  // the cache. The memory itself goes with the arena.
   constexpr size_t kStride = XmlArena::Aligned(sizeof(CXmlNode));
   arena->ForEachObjectRegion([](char* start, char* end) {
     for (char* at = start; at < end; at += kStride) {

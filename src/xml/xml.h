@@ -82,6 +82,9 @@ class CXmlNode {
   // Runs the destructors of every node and attribute below this root of a
   // parsed tree (a Str changed since has a buffer of its own to free).
   void DestroyArenaTree();
+  // Runs the destructors of every node made in `arena` and of their
+  // attributes; the memory stays with the arena.
+  static void DestroyArenaNodes(XmlArena* arena);
 
   // 0 for a node made with new; for a node of a parsed tree, the address of
   // its arena, with the lowest bit set on the root that owns it.

@@ -20,6 +20,7 @@ void* XmlArena::AddBlock(size_t need, Use use) {
   char* start = memory + sizeof(Block);
   block->previous = last_;
   block->objects_end = start;
+  block->end = start + size;
   last_ = block;
   reserved_ += sizeof(Block) + size;
   if (own_block) {
@@ -38,4 +39,25 @@ void* XmlArena::AddBlock(size_t need, Use use) {
   }
   back_ -= need;
   return back_;
+}
+
+void XmlArena::Reset() {
+  while (last_ != nullptr && last_ != current_) {
+    Block* previous = last_->previous;
+    reserved_ -= static_cast<size_t>(last_->end - reinterpret_cast<char*>(last_));
+    delete[] reinterpret_cast<char*>(last_);
+    last_ = previous;
+  }
+  if (current_ == nullptr) return;
+  // Blocks older than the current one.
+  for (Block* block = current_->previous; block != nullptr;) {
+    Block* previous = block->previous;
+    reserved_ -= static_cast<size_t>(block->end - reinterpret_cast<char*>(block));
+    delete[] reinterpret_cast<char*>(block);
+    block = previous;
+  }
+  current_->previous = nullptr;
+  front_ = reinterpret_cast<char*>(current_) + sizeof(Block);
+  back_ = current_->end;
+  current_->objects_end = front_;
 }

@@ -74,6 +74,13 @@ class XmlArena {
   // Bytes taken from the heap so far (block headers included).
   size_t GetReserved() const { return reserved_; }
 
+  // Forgets everything allocated: the current block is kept for what comes
+  // next, every other block goes back to the heap. The caller has run the
+  // destructors of whatever lived here. An arena that serves one small
+  // document after another (the records of a streamed field book) so stays
+  // at the size of the largest of them.
+  void Reset();
+
   // `size` rounded up as Allocate rounds it.
   static constexpr size_t Aligned(size_t size) { return (size + kAlign - 1) & ~(kAlign - 1); }
 
@@ -87,6 +94,7 @@ class XmlArena {
   struct Block {
     Block* previous;
     char* objects_end;  // end of the front region (set when the block is left)
+    char* end;          // end of the block's memory
   };
   enum Use { kObjects, kApart, kText };
 

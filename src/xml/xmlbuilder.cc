@@ -69,9 +69,39 @@ inline uint32_t HashName(const NameEnds& ends, int32_t length) {
 
 }  // namespace
 
-XmlTreeBuilder::XmlTreeBuilder() : arena_(new XmlArena), memory_(arena_.get()) {}
+XmlTreeBuilder::XmlTreeBuilder(XmlElementSink* sink)
+    : arena_(new XmlArena), tree_(arena_.get()), memory_(tree_), sink_(sink) {}
 
+// A streamed child's nodes need no destructor run: their Strs borrow their
+// bytes, and the sink changes none of them (XmlElementSink). Their memory
+// goes with the arena.
 XmlTreeBuilder::~XmlTreeBuilder() = default;
+
+void XmlTreeBuilder::StartRecord() {
+  // The arena in turn holds the record before the previous one, which
+  // nothing refers to any more.
+  record_ ^= 1;
+  std::unique_ptr<XmlArena>& records = records_[record_];
+  if (records == nullptr) {
+    records.reset(new XmlArena);
+  } else {
+    records->Reset();
+  }
+  memory_ = records.get();
+}
+
+CXmlNode* XmlTreeBuilder::OpenRoot() {
+  const OpenElement& root = open_.front();
+  if (open_root_ == nullptr) {
+    // Apart from the front objects: it is no node of the tree.
+    void* memory = tree_->AllocateApart(sizeof(CXmlNode));
+    open_root_ = new (memory) CXmlNode(root.name, XmlText{kEmpty, 0, kEmptyCapacity}, tree_);
+  }
+  open_root_->firstAttribute = root.attributes;
+  open_root_->firstChild = root.stream_children ? nullptr : root.first_child;
+  open_root_->lastChild = root.stream_children ? nullptr : root.last_child;
+  return open_root_;
+}
 
 const char* XmlTreeBuilder::Intern(const char* bytes, int32_t length) {
   if (length == 0) return kEmpty;
@@ -82,8 +112,8 @@ const char* XmlTreeBuilder::Intern(const char* bytes, int32_t length) {
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     Name& entry = names_[slot];
     if (entry.bytes == nullptr) {
-      entry = Name{memory_->Copy(bytes, static_cast<size_t>(length)), length, hash, ends.head,
-                   ends.tail};
+      entry =
+          Name{tree_->Copy(bytes, static_cast<size_t>(length)), length, hash, ends.head, ends.tail};
       ++name_count_;
       return entry.bytes;
     }
@@ -123,8 +153,10 @@ void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identif
   // sibling. Such a node, when named alike, is the new element's model and
   // its name's stored bytes are the ones to use.
   const CXmlNode* model = nullptr;
+  bool record = false;
   if (!open_.empty()) {
     OpenElement& parent = open_.back();
+    record = parent.stream_children;
     if (parent.next_in_model != nullptr && HasName(parent.next_in_model, start, trimmed)) {
       model = parent.next_in_model;
       parent.next_in_model = model->nextSibling;
@@ -136,7 +168,12 @@ void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identif
     }
   }
   const char* stored = model != nullptr ? model->name.GetChars() : Intern(start, trimmed);
+  if (record) StartRecord();
   open_.emplace_back(stored, trimmed, length + 1, model, text_.size(), identifier);
+  if (sink_ != nullptr && open_.size() <= 2) {
+    int depth = static_cast<int>(open_.size()) - 1;
+    open_.back().stream_children = sink_->StreamChildren(depth, stored, trimmed, *this);
+  }
 }
 
 void XmlTreeBuilder::AddAttribute(const char* name, int32_t name_length, const char* value,
@@ -172,8 +209,8 @@ void XmlTreeBuilder::EndElement() {
   if (open_.size() == 1) {
     // The root is made with new, for its owner to delete, and takes the
     // arena with it.
-    if (length > 0) text.bytes = memory_->Copy(start, static_cast<size_t>(length));
-    root_.reset(new CXmlNode(element.name, text, memory_));
+    if (length > 0) text.bytes = tree_->Copy(start, static_cast<size_t>(length));
+    root_.reset(new CXmlNode(element.name, text, tree_));
     root_->OwnArena();
     arena_.release();
     node = root_.get();
@@ -181,7 +218,8 @@ void XmlTreeBuilder::EndElement() {
     // Nodes are the arena's front objects: each is made as soon as its
     // room is taken, so the front regions hold nothing else.
     if (length > 0) {
-      const CXmlNode* model = element.model;
+      // A streamed child's model is gone before long: its texts are its own.
+      const CXmlNode* model = memory_ == tree_ ? element.model : nullptr;
       text.bytes = model != nullptr && model->text.GetLength() == length &&
                            SameBytes(model->text.GetChars(), start, length)
                        ? model->text.GetChars()
@@ -189,13 +227,23 @@ void XmlTreeBuilder::EndElement() {
     }
     node = new (memory_->Allocate(sizeof(CXmlNode))) CXmlNode(element.name, text, memory_);
   }
-  node->firstChild = element.first_child;
-  node->lastChild = element.last_child;
+  // A streamed element's children are gone: it ends up without any.
+  if (!element.stream_children) {
+    node->firstChild = element.first_child;
+    node->lastChild = element.last_child;
+  }
   node->firstAttribute = element.attributes;
   text_.Truncate(element.text_start);
   open_.pop_back();
   if (open_.empty()) return;
   OpenElement& parent = open_.back();
+  if (parent.stream_children) {
+    // Not linked: it stays the model of the next child until that ends.
+    parent.last_child = node;
+    memory_ = tree_;
+    sink_->Child(node);
+    return;
+  }
   if (parent.last_child == nullptr) {
     parent.first_child = node;
   } else {

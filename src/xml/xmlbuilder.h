@@ -17,6 +17,12 @@
 // neither are looked up in the table. A text equal to its model's is not
 // stored again: values repeat from record to record.
 //
+// With an XmlElementSink, the children of the elements it chooses are built
+// one at a time in two small arenas of their own, taken in turn (so that the
+// previous one, the model of the next, is still there), handed to the sink
+// as each ends and released before the one after next. Their texts are
+// copied, never shared with a model.
+//
 // The builder owns everything until TakeRoot hands the finished tree (root
 // and arena) to the caller; an error at any point leaves the builder's
 // destructor to release the partial tree. Open elements are kept on a
@@ -30,11 +36,13 @@
 
 #include "xml/xml.h"
 #include "xml/xmlarena.h"
+#include "xml/xmlsink.h"
 #include "xml/xmltextbuffer.h"
 
 class XmlTreeBuilder {
  public:
-  XmlTreeBuilder();
+  // `sink` (not owned; may be null) is asked about the top two levels.
+  explicit XmlTreeBuilder(XmlElementSink* sink = nullptr);
   XmlTreeBuilder(const XmlTreeBuilder&) = delete;
   XmlTreeBuilder& operator=(const XmlTreeBuilder&) = delete;
   ~XmlTreeBuilder();
@@ -63,6 +71,12 @@ class XmlTreeBuilder {
   // tree. Null before.
   CXmlNode* TakeRoot() { return root_.release(); }
 
+  // While the root is open: a node that shows it as read so far (its name,
+  // its attributes and the children that have ended), for a sink to look
+  // at. It stays the builder's and is up to date until the next element
+  // ends.
+  CXmlNode* OpenRoot();
+
  private:
   struct OpenElement {
     OpenElement(const char* name_bytes, int32_t name_length, int32_t name_capacity,
@@ -81,6 +95,7 @@ class XmlTreeBuilder {
     const CXmlNode* next_in_model;
     size_t text_start;  // where its character data begins in text_
     bool identifier;
+    bool stream_children = false;  // its children go to the sink
   };
   struct Name {
     const char* bytes;
@@ -94,9 +109,17 @@ class XmlTreeBuilder {
   const char* Intern(const char* bytes, int32_t length);
   void GrowNames();
 
+  // Starts building a child of a streamed element in the next record arena.
+  void StartRecord();
+
   std::unique_ptr<XmlArena> arena_;
   std::unique_ptr<CXmlNode> root_;  // owns arena_'s memory once made
-  XmlArena* memory_;                // the arena, whoever owns it
+  XmlArena* tree_;                  // the tree's arena, whoever owns it
+  XmlArena* memory_;                // where nodes are made now: tree_ or a record arena
+  XmlElementSink* sink_;
+  std::unique_ptr<XmlArena> records_[2];  // for streamed children, in turn
+  int record_ = 0;                        // the one in use
+  CXmlNode* open_root_ = nullptr;         // OpenRoot's node
   std::vector<OpenElement> open_;
   XmlTextBuffer text_;
   std::vector<Name> names_;  // open addressing; a null entry is free

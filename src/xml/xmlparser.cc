@@ -27,7 +27,8 @@ Str TokenText(const CXmlToken& token) {
 // nested calls, so nesting depth costs no machine stack.
 class XmlParser {
  public:
-  explicit XmlParser(const XmlInput& input) : tokens_(input) {}
+  XmlParser(const XmlInput& input, XmlElementSink* sink, bool element_only)
+      : tokens_(input), builder_(sink), element_only_(element_only) {}
 
   CXmlNode* Parse() {
     // Whether the current token is a '>' already read (a shortcut was taken).
@@ -51,6 +52,7 @@ class XmlParser {
         past_current = ParseStartTag();
       }
     }
+    if (element_only_) return builder_.TakeRoot();
     if (past_current) tokens_.Advance();
     tokens_.SkipBlank();
     if (tokens_.Peek(0) != Kind::EndOfFile) throw Str("end of file was not processed");
@@ -60,6 +62,7 @@ class XmlParser {
   // After a syntax error: the first bad ampersand sequence further on, if
   // any, is what the whole file is reported for.
   void CheckRemainingEntities() {
+    if (element_only_) return;
     if (!tokens_.MetBadEntity()) tokens_.CheckRemainingEntities();
   }
 
@@ -155,12 +158,13 @@ class XmlParser {
   XmlTreeBuilder builder_;
   std::string name_;     // attribute name being read
   XmlTextBuffer value_;  // attribute value being read
+  bool element_only_;    // the input goes on after the element
 };
 
-CXmlNode* Parse(const XmlInput& input) {
+CXmlNode* Parse(const XmlInput& input, XmlElementSink* sink = nullptr, bool element_only = false) {
   Str error;
   try {
-    XmlParser parser(input);
+    XmlParser parser(input, sink, element_only);
     try {
       return parser.Parse();
     } catch (const Str& message) {
@@ -187,4 +191,12 @@ CXmlNode* ParseXml(const PieceList& pieces) {
 
 CXmlNode* ParseXml(PieceReader& reader) {
   return Parse(XmlInput(reader));
+}
+
+CXmlNode* ParseXml(PieceReader& reader, XmlElementSink* sink) {
+  return Parse(XmlInput(reader), sink);
+}
+
+CXmlNode* ParseXmlElement(PieceReader& reader, XmlElementSink* sink) {
+  return Parse(XmlInput(reader), sink, true);
 }

@@ -27,6 +27,7 @@
 
 class PieceList;
 class PieceReader;
+class XmlElementSink;
 
 CXmlNode* ParseXml(const StrArray& lines);
 CXmlNode* ParseXml(const PieceList& pieces);
@@ -34,5 +35,12 @@ CXmlNode* ParseXml(const PieceList& pieces);
 // it has read none yet), reading the file as it goes. A read error shows
 // as the end of the input: the caller asks the reader whether it failed.
 CXmlNode* ParseXml(PieceReader& reader);
+// The same, handing the sink the elements it asks for as they end (see
+// XmlElementSink): those are not in the returned tree.
+CXmlNode* ParseXml(PieceReader& reader, XmlElementSink* sink);
+// Parses one element -- skipped constructs may stand before it -- and stops
+// after its end tag, whatever follows. Errors are reported as ParseXml
+// reports them, but only those met up to the end of the element.
+CXmlNode* ParseXmlElement(PieceReader& reader, XmlElementSink* sink);
 
 #endif  // TALVEX_XML_XMLPARSER_H_

@@ -96,4 +96,47 @@ TEST(Q7ReductionIndexTest, ManyIdsMatchAMap) {
   EXPECT_EQ(Names(index, 0x1000 + 3000), std::vector<std::string>{});
 }
 
+// An index that confirms another: the same Points (any element between
+// them) agree; a difference anywhere -- a value, an ID, one Point more or
+// fewer -- does not, and the index then holds all its own Points.
+TEST(Q7ReductionIndexTest, ConfirmsAnotherIndex) {
+  auto section = [](const std::vector<std::string>& norths) {
+    std::unique_ptr<CXmlNode> reductions(new CXmlNode("Reductions"));
+    for (size_t i = 0; i < norths.size(); ++i) {
+      AddPoint(reductions.get(), norths[i] == "id" ? "99" : std::to_string(i + 1),
+               "N" + std::to_string(i), norths[i] == "id" ? "5" : norths[i]);
+      Child(reductions.get(), "Other", "");
+    }
+    return reductions;
+  };
+  std::unique_ptr<CXmlNode> guessed = section({"1", "2", "3", "4"});
+  Q7ReductionIndex expected;
+  expected.Build(guessed.get());
+  const std::vector<std::vector<std::string>> cases = {
+      {"1", "2", "3", "4"},       // the same
+      {"1", "2", "3.5", "4"},     // a value
+      {"1", "id", "3", "4"},      // an ID
+      {"1", "2", "3"},            // one fewer
+      {"1", "2", "3", "4", "5"},  // one more
+      {},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    std::unique_ptr<CXmlNode> real = section(cases[c]);
+    Q7ReductionIndex checking;
+    checking.CheckAgainst(&expected);
+    for (CXmlNode* child = real->firstChild; child != nullptr; child = child->nextSibling) {
+      checking.Add(child);
+    }
+    Q7ReductionIndex built;
+    built.Build(real.get());
+    EXPECT_EQ(checking.SameAs(expected), c == 0) << "case " << c;
+    EXPECT_EQ(expected.SameAs(checking), c == 0) << "case " << c;
+    checking.Finish();
+    EXPECT_TRUE(checking.SameAs(built)) << "case " << c;
+    for (uint32_t id : {1u, 2u, 3u, 4u, 5u, 99u}) {
+      EXPECT_EQ(Names(checking, id), Names(built, id)) << "case " << c << " id " << id;
+    }
+  }
+}
+
 }  // namespace

@@ -89,6 +89,17 @@ TEST(FormatTest, OtherFormats) {
   EXPECT_EQ(Format("%s", long_text.c_str()).GetCapacity(), 731);
 }
 
+// Widths and the default precision of "%f" take the quick way too.
+TEST(FormatTest, WidthsAndDefaultPrecision) {
+  const char* formats[] = {"%f", "%14.6f", "%3.1f", "%12f", "%.12f", "%300.1f"};
+  for (const char* format : formats) {
+    for (double value : {0.0, -0.0, 2.5, -1234.5678, 1e300, 0.125}) {
+      EXPECT_EQ(std::string(Format(format, value).GetChars()), Printf(format, value))
+          << format << " " << value;
+    }
+  }
+}
+
 TEST(FormatTest, FixedIntoABuffer) {
   char buffer[32];
   char* end = FormatFixed(-2.5, 3, buffer, buffer + sizeof buffer);
@@ -141,6 +152,10 @@ TEST(FormatTest, NotFinite) {
   for (const Case& c : cases) {
     EXPECT_STREQ(Format("%.3f", c.value).GetChars(), c.text);
     EXPECT_STREQ(Format("<%.0f>", c.value).GetChars(), (std::string("<") + c.text + ">").c_str());
+    EXPECT_STREQ(Format("%f", c.value).GetChars(), c.text);
+    EXPECT_EQ(std::string(Format("%6f|%12.4f", c.value, c.value).GetChars()),
+              std::string(6 - strlen(c.text), ' ') + c.text + "|" +
+                  std::string(12 - strlen(c.text), ' ') + c.text);
     Str out;
     FormatTo(&out, "%.6f", c.value);
     EXPECT_STREQ(out.GetChars(), c.text);

@@ -89,3 +89,39 @@ TEST(XmlArenaTest, FrontRegionsHoldTheObjectsOfAllocate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reset keeps one block for what comes next and returns the rest: an arena
+// that serves one record after another stays at the size of the largest.
+TEST(XmlArenaTest, ResetKeepsOneBlockAndStartsAfresh) {
+  XmlArena arena;
+  size_t after_first = 0;
+  for (int round = 0; round < 50; ++round) {
+    char* object = static_cast<char*>(arena.Allocate(64));
+    memset(object, 'o', 64);
+    // Now and then a record far larger than a block, and one of many texts.
+    if (round % 10 == 3) arena.Copy(std::string(300000, 't').data(), 300000);
+    for (int i = 0; i < (round % 7) * 200; ++i) arena.Copy("some text", 9);
+    int regions = 0;
+    arena.ForEachObjectRegion([&](char* start, char* end) {
+      ++regions;
+      EXPECT_EQ(end - start, 64);
+      EXPECT_EQ(*start, 'o');
+    });
+    EXPECT_EQ(regions, 1);
+    arena.Reset();
+    arena.ForEachObjectRegion([](char*, char*) { ADD_FAILURE() << "a region after Reset"; });
+    if (round == 0) after_first = arena.GetReserved();
+    // Only the block in use stays: at most the largest regular block.
+    EXPECT_LE(arena.GetReserved(), size_t{1} << 20) << "round " << round;
+  }
+  EXPECT_GT(after_first, 0u);
+  // A fresh arena resets to nothing.
+  XmlArena empty;
+  empty.Reset();
+  EXPECT_EQ(empty.GetReserved(), 0u);
+  EXPECT_EQ(std::string(empty.Copy("x", 1)), "x");
+}
+
+}  // namespace

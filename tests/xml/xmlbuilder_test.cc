@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -173,6 +174,82 @@ TEST(XmlTreeBuilderTest, RepeatedRecordsShareNamesAndEqualTexts) {
   records[0]->FindChild("Code")->text += "X";
   EXPECT_TRUE(records[0]->FindChild("Code")->text == "TOPOX");
   EXPECT_TRUE(code1->text == "TOPO");
+}
+
+}  // namespace
+
+namespace {
+
+// Takes the children of the elements named "book" (at the top two levels)
+// and records what they held when they ended.
+class BookSink : public XmlElementSink {
+ public:
+  bool StreamChildren(int depth, const char* name, int32_t length, XmlTreeBuilder& tree) override {
+    depths.push_back(depth);
+    // The root as read so far: its attributes and the children that ended.
+    CXmlNode* root = tree.OpenRoot();
+    roots.push_back(std::string(root->name.GetChars()) + "/" +
+                    (root->lastChild != nullptr ? root->lastChild->name.GetChars() : "-"));
+    return std::string(name, static_cast<size_t>(length)) == "book";
+  }
+  void Child(CXmlNode* child) override {
+    std::string seen = std::string(child->name.GetChars()) + "=" + child->text.GetChars();
+    for (CXmlNode* c = child->firstChild; c != nullptr; c = c->nextSibling) {
+      seen += std::string(" ") + c->name.GetChars() + ":" + c->text.GetChars();
+    }
+    if (CXmlAttr* id = child->FindAttribute("id")) seen += std::string(" #") + id->value.GetChars();
+    children.push_back(seen);
+  }
+  std::vector<int> depths;
+  std::vector<std::string> roots;
+  std::vector<std::string> children;
+};
+
+TEST(XmlTreeBuilderTest, HandsStreamedChildrenOverOneByOne) {
+  BookSink sink;
+  std::unique_ptr<CXmlNode> root;
+  {
+    XmlTreeBuilder builder(&sink);
+    Start(builder, "job");
+    Start(builder, "env");
+    Add(builder, "units");
+    builder.EndElement();
+    Start(builder, "book");
+    // Many records of one layout, each text its own: a record's texts must
+    // survive the building of the next ones.
+    for (int i = 0; i < 300; ++i) {
+      Start(builder, "rec");
+      Attribute(builder, "id", std::to_string(i));
+      Start(builder, "a");
+      Add(builder, "v" + std::to_string(i % 3));
+      builder.EndElement();
+      Start(builder, "b");
+      Add(builder, std::string(static_cast<size_t>(i % 50), 'x'));
+      builder.EndElement();
+      builder.EndElement();
+    }
+    builder.EndElement();
+    Start(builder, "tail");
+    builder.EndElement();
+    builder.EndElement();
+    root.reset(builder.TakeRoot());
+  }
+  ASSERT_EQ(sink.children.size(), 300u);
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(sink.children[static_cast<size_t>(i)],
+              "rec= a:v" + std::to_string(i % 3) +
+                  " b:" + std::string(static_cast<size_t>(i % 50), 'x') + " #" + std::to_string(i));
+  }
+  EXPECT_EQ(sink.depths, (std::vector<int>{0, 1, 1, 1}));
+  EXPECT_EQ(sink.roots, (std::vector<std::string>{"job/-", "job/-", "job/env", "job/book"}));
+  // The streamed element stays in the tree, without children.
+  ASSERT_NE(root, nullptr);
+  CXmlNode* book = root->FindChild("book");
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->firstChild, nullptr);
+  EXPECT_EQ(book->lastChild, nullptr);
+  EXPECT_EQ(book->nextSibling, root->FindChild("tail"));
+  EXPECT_TRUE(root->FindChild("env")->text == "units");
 }
 
 }  // namespace

@@ -1,0 +1,214 @@
+#include "api/streamconvert.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "api/loader.h"
+#include "q7/q7converter.h"
+#include "q7/q7reductionindex.h"
+#include "q7/q7reductionscan.h"
+#include "vorn/vornconverter.h"
+#include "xml/xml.h"
+#include "xml/xmlbuilder.h"
+#include "xml/xmlsink.h"
+
+namespace {
+
+template <size_t N>
+bool Is(const char* name, int32_t length, const char (&text)[N]) {
+  return length == static_cast<int32_t>(N - 1) && memcmp(name, text, N - 1) == 0;
+}
+
+// Builds an index of the Point children of one streamed section.
+class ReductionsSink : public XmlElementSink {
+ public:
+  explicit ReductionsSink(Q7ReductionIndex* index) : index_(index) {}
+  bool StreamChildren(int depth, const char*, int32_t, XmlTreeBuilder&) override {
+    return depth == 0;
+  }
+  void Child(CXmlNode* child) override { index_->Add(child); }
+
+ private:
+  Q7ReductionIndex* index_;
+};
+
+// Point records of Q7 runs read the given index; other converters have none.
+void UseReductions(CQ7Converter& converter, const Q7ReductionIndex* index) {
+  converter.UseReductions(index);
+}
+template <class Converter>
+void UseReductions(Converter&, const Q7ReductionIndex*) {}
+
+// The sink of one conversion pass (see streamconvert.h).
+template <class Converter, class LineList>
+class RecordSink : public XmlElementSink {
+ public:
+  // `reductions`: where the root's Reductions are indexed; null when the
+  // converter does not read them.
+  // `stream`: whether the field book may be converted as it is read.
+  RecordSink(Converter& converter, LineList& list, Q7ReductionIndex* reductions, bool stream)
+      : converter_(converter), list_(list), reductions_(reductions), stream_(stream) {}
+
+  bool StreamChildren(int depth, const char* name, int32_t length, XmlTreeBuilder& tree) override {
+    if (depth == 0) {
+      // A root of another name fails at once; nothing of it is kept.
+      if (!Is(name, length, "JOBFile")) {
+        Guard([&] { converter_.Begin(tree.OpenRoot(), list_); });
+        began_ = true;
+      }
+      return false;
+    }
+    section_ = kOther;
+    if (Is(name, length, "Environment") && !environment_) {
+      environment_ = true;
+      return false;
+    }
+    if (Is(name, length, "FieldBook") && !fieldBook_) {
+      fieldBook_ = true;
+      // The units are not known before the Environment: keep it whole.
+      if (!environment_ || !stream_ || began_) return began_;
+      root_ = tree.OpenRoot();
+      began_ = true;
+      streamed_ = true;
+      section_ = kFieldBook;
+      Guard([&] { converter_.Begin(root_, list_); });
+      if (reductionsSeen_) {
+        // The Reductions came first and are whole: no guess is needed.
+        Guard([&] {
+          reductions_->Finish();
+          UseReductions(converter_, reductions_);
+        });
+        reductionsFirst_ = true;
+      }
+      return true;
+    }
+    if (reductions_ != nullptr && Is(name, length, "Reductions") && !reductionsSeen_) {
+      reductionsSeen_ = true;
+      section_ = kReductions;
+      return true;
+    }
+    // Read by no conversion.
+    return true;
+  }
+
+  void Child(CXmlNode* child) override {
+    if (section_ == kFieldBook) {
+      Guard([&] { converter_.Record(child, root_, list_); });
+    } else if (section_ == kReductions) {
+      Guard([&] { reductions_->Add(child); });
+    }
+  }
+
+  // After the parse: the failure kept, or the rest of the conversion.
+  void Finish(CXmlNode* root) {
+    if (failure_ != nullptr) std::rethrow_exception(failure_);
+    if (streamed_) {
+      converter_.End(list_);
+    } else {
+      converter_.Convert(root, list_);
+    }
+  }
+
+  // Whether the field book was converted while it streamed past.
+  bool Streamed() const { return streamed_; }
+  // Whether the field book was converted with the real Reductions, which
+  // came before it.
+  bool ReductionsFirst() const { return reductionsFirst_; }
+  // Whether a step of the conversion failed (Finish reports it).
+  bool Failed() const { return failure_ != nullptr; }
+
+ private:
+  enum Section { kOther, kFieldBook, kReductions };
+
+  // Runs a step of the conversion unless one has failed; the first failure
+  // is kept for Finish.
+  template <class Step>
+  void Guard(Step step) {
+    if (failure_ != nullptr) return;
+    try {
+      step();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  Converter& converter_;
+  LineList& list_;
+  Q7ReductionIndex* reductions_;
+  bool stream_;
+  CXmlNode* root_ = nullptr;  // the root as Begin saw it
+  Section section_ = kOther;  // the open child of the root
+  bool environment_ = false;  // an Environment has begun
+  bool fieldBook_ = false;    // a FieldBook has begun
+  bool reductionsSeen_ = false;
+  bool reductionsFirst_ = false;
+  bool began_ = false;
+  bool streamed_ = false;
+  std::exception_ptr failure_;
+};
+
+// One pass over the file; true when done, false when the field book was
+// streamed with a guess at the Reductions that proved wrong (the list then
+// holds lines to be discarded, and `found` the real index).
+template <class Converter, class LineList>
+bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
+                 Q7ReductionIndex* found, bool stream = true) {
+  std::unique_ptr<Converter> converter(new Converter());
+  RecordSink<Converter, LineList> sink(*converter, list, found, stream);
+  UseReductions(*converter, given);
+  // The real section only confirms the guess: it costs no memory while it
+  // agrees.
+  if (found != nullptr && given != nullptr) found->CheckAgainst(given);
+  std::unique_ptr<CXmlNode> root(LoadTalvexFile(path, &sink));
+  // A failure does not depend on the Reductions (only the lines do), and
+  // after one the index may be incomplete.
+  if (found != nullptr && !sink.Failed() && !sink.ReductionsFirst()) {
+    if (given == nullptr || !found->SameAs(*given)) {
+      found->Finish();
+      if (sink.Streamed()) return false;
+      // Records converted at the end read the real index.
+      UseReductions(*converter, found);
+    }
+  }
+  sink.Finish(root.get());
+  return true;
+}
+
+}  // namespace
+
+void ConvertTalvexFile(const Str& path, CVornLineList& list) {
+  ConvertPass<CVornConverter>(path, list, nullptr, nullptr);
+}
+
+void ConvertTalvexFile(const Str& path, CQ7LineList& list) {
+  ConvertTalvexFile(path, list, kQ7StreamFromBytes);
+}
+
+void ConvertTalvexFile(const Str& path, CQ7LineList& list, int64_t streamFromBytes) {
+  Q7ReductionIndex found;
+  // A pipe cannot be read twice (nor searched from its end): its field book
+  // waits for the Reductions, as a small file's does.
+  int64_t size = RegularTalvexFileSize(path);
+  if (size < 0 || size < streamFromBytes) {
+    ConvertPass<CQ7Converter>(path, list, nullptr, &found, false);
+    return;
+  }
+  // The guess: read quickly where the section is laid out the usual way,
+  // else parsed.
+  Q7ReductionIndex guess;
+  bool guessed = ReadLastTalvexElement(path, "Reductions", "/FieldBook", [&](PieceReader& reader) {
+    return Q7ScanReductions(reader, &guess);
+  });
+  if (!guessed) {
+    guess = Q7ReductionIndex();
+    ReductionsSink sink(&guess);
+    if (!ParseLastTalvexElement(path, "Reductions", "/FieldBook", &sink))
+      guess = Q7ReductionIndex();
+  }
+  guess.Finish();
+  if (ConvertPass<CQ7Converter>(path, list, &guess, &found)) return;
+  list.RemoveAll();
+  ConvertPass<CQ7Converter>(path, list, &found, nullptr);
+}

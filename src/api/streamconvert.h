@@ -1,0 +1,45 @@
+// ConvertTalvexFile: one conversion from input path to line list, record by
+// record while the file is parsed, so that the document is never held
+// whole: each field-book record is converted as soon as its element has
+// ended, and released.
+//
+// The result is exactly that of loading the whole tree and converting it
+// afterwards (LoadTalvexFile, then the converter's Convert):
+// - Conversion starts at the field book, with the root's attributes and the
+//   sections before it. A field book that comes before any Environment is
+//   kept whole and converted at the end, as is everything when there is no
+//   field book (Convert then reports what is missing).
+// - The first failure of the conversion is kept while the file is parsed to
+//   its end: a syntax or ampersand error anywhere still wins.
+// - Q7 point records need the job's Reductions, which come after the field
+//   book. They are read first from the last "<Reductions" after the last
+//   "</FieldBook" of the file (a guess: the file is searched from its end;
+//   the section is read by Q7ScanReductions, or parsed where that gives up).
+//   The real section, the first Reductions child of the root, is indexed as
+//   it streams past; when it differs from the guess, the file is converted
+//   once more with it. Reductions before the field book are used as they
+//   are. Below kQ7StreamFromBytes, where the tree costs little memory and
+//   the guess would cost time, and for a pipe, the field book is kept whole
+//   and converted after the Reductions.
+// Sections the conversion does not read are parsed but not kept.
+#ifndef TALVEX_API_STREAMCONVERT_H_
+#define TALVEX_API_STREAMCONVERT_H_
+
+#include <cstdint>
+
+#include "q7/q7linelist.h"
+#include "text/str.h"
+#include "vorn/vornlinelist.h"
+
+// Converts the Talvex file at `path` into `list` (see above). Throws what
+// LoadTalvexFile and the converter's Convert throw.
+void ConvertTalvexFile(const Str& path, CQ7LineList& list);
+void ConvertTalvexFile(const Str& path, CVornLineList& list);
+
+// Q7 input files from this size on are streamed.
+constexpr int64_t kQ7StreamFromBytes = int64_t{4} << 20;
+// The Q7 conversion with another size from which files are streamed (the
+// tests stream small files too).
+void ConvertTalvexFile(const Str& path, CQ7LineList& list, int64_t streamFromBytes);
+
+#endif  // TALVEX_API_STREAMCONVERT_H_

@@ -1,0 +1,127 @@
+#include "q7/q7reductionscan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "support/testfiles.h"
+#include "xml/xmlparser.h"
+
+namespace {
+
+// What the scanner makes of `section` (1: read, 0: gave up) and, when read,
+// whether its index equals the one built from the parsed section.
+struct Scan {
+  bool read;
+  bool same;
+  bool has_2a;  // a usable Point of ID 2A was indexed
+};
+
+Scan ScanSection(const std::string& section) {
+  ScratchDir dir;
+  std::string path = dir / "r.xml";
+  WriteFile(path, section);
+  FILE* file = fopen(path.c_str(), "rb");
+  EXPECT_NE(file, nullptr);
+  Q7ReductionIndex scanned;
+  bool read;
+  {
+    PieceReader reader(file);
+    read = Q7ScanReductions(reader, &scanned);
+  }
+  fclose(file);
+  if (!read) return {false, false, false};
+  scanned.Finish();
+  // The parser reads the same section as a document of its own.
+  file = fopen(path.c_str(), "rb");
+  std::unique_ptr<CXmlNode> root;
+  {
+    PieceReader reader(file);
+    root.reset(ParseXml(reader));
+  }
+  fclose(file);
+  Q7ReductionIndex parsed;
+  parsed.Build(root.get());
+  return {true, scanned.SameAs(parsed), scanned.First(0x2A) >= 0};
+}
+
+const char kPoint[] =
+    "  <Point>\n"
+    "    <ID>0000002A</ID>\n"
+    "    <Name> P  17 </Name>\n"
+    "    <Code>TREE &amp; ROOTS</Code>\n"
+    "    <Grid>\n"
+    "      <North>5430120.512</North>\n"
+    "      <East>3512040.208</East>\n"
+    "      <Elevation/>\n"
+    "    </Grid>\n"
+    "  </Point>\n";
+
+std::string Section(const std::string& points) {
+  return "<Reductions>\n" + points + "</Reductions>\n";
+}
+
+TEST(Q7ScanReductionsTest, ReadsUsualLayoutsAsTheParserDoes) {
+  std::string point = kPoint;
+  auto edit = [&](const std::string& from, const std::string& to) {
+    std::string edited = point;
+    return edited.replace(edited.find(from), from.size(), to);
+  };
+  const std::string cases[] = {
+      Section(point),
+      Section(point + edit("0000002A", "0000002B") + point),
+      Section(""),
+      "<Reductions/>\n",
+      Section("<Point/>\n<Other><Point><ID>1</ID></Point></Other>\n" + point),
+      // Fields missing, empty, repeated or out of order; grids leaf or late.
+      Section(edit("    <ID>0000002A</ID>\n", "")),
+      Section(edit("<North>5430120.512</North>", "<North></North>")),
+      Section(edit("<Grid>\n", "<Grid/>\n<Grid>\n")),
+      Section(edit("<ID>0000002A</ID>", "<ID>1</ID><ID>2</ID>")),
+      Section(edit("<Name> P  17 </Name>", "<Name>a &lt;b&gt; &quot;c&apos;</Name><Name>x</Name>")),
+      Section(edit("<North>5430120.512</North>", "<X><North>1</North></X><North>2</North>")),
+      Section(edit("    </Grid>\n", "    </Grid>\n<Grid><North>9</North></Grid>\n")),
+      Section(edit("<Elevation/>", "<Elevation>\t1.5 </Elevation><North>7</North>")),
+      // The Point's ID inside an element of its own is no ID of the Point.
+      Section(edit("<ID>0000002A</ID>", "<Deep><ID>5</ID></Deep>")),
+      // A text over two lines; CR LF lines and a tab before a tag.
+      Section(edit("<Name> P  17 </Name>", "<Name>P\n 17\n</Name>")),
+      Section("\t<Point>\r\n<ID>1</ID>\r\n<Name>n</Name>\r\n<Grid><North>1</North><East>2</East>"
+              "<Elevation>3</Elevation></Grid>\r\n</Point>\r\n"),
+  };
+  EXPECT_TRUE(ScanSection(cases[0]).has_2a);
+  for (const std::string& section : cases) {
+    Scan scan = ScanSection(section);
+    EXPECT_TRUE(scan.read) << section;
+    EXPECT_TRUE(scan.same) << section;
+  }
+}
+
+TEST(Q7ScanReductionsTest, GivesUpWhereTheParserMightReadOtherwise) {
+  std::string point = kPoint;
+  auto edit = [&](const std::string& from, const std::string& to) {
+    std::string edited = point;
+    return Section(edited.replace(edited.find(from), from.size(), to));
+  };
+  const std::string cases[] = {
+      edit("<Point>", "<Point id=\"1\">"),
+      edit("<ID>0000002A</ID>", "<ID >0000002A</ID>"),
+      edit("<ID>0000002A</ID>", "<ID>0000002A</ID >"),
+      edit("<ID>0000002A</ID>", "<!-- x --><ID>0000002A</ID>"),
+      edit("<Name> P  17 </Name>", "<Name>P&#32;17</Name>"),
+      edit("<Name> P  17 </Name>", "<Name>P&nbsp;17</Name>"),
+      edit("    <Grid>\n", "    <Grid> text\n"),
+      edit("  </Point>\n", "  </Point> text\n"),
+      edit("  </Point>\n", "  </Pointx>\n"),
+      edit("<Name> P  17 </Name>", "<Name>" + std::string(20000, 'n') + "</Name>"),
+      "<Reductions>\n" + point,                             // no end
+      Section(point).substr(0, Section(point).size() - 1),  // no line end at the end
+  };
+  for (const std::string& section : cases) {
+    EXPECT_FALSE(ScanSection(section).read) << section;
+  }
+}
+
+}  // namespace
