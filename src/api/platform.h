@@ -8,6 +8,7 @@
 #define TALVEX_API_PLATFORM_H_
 
 #include <cstdint>
+#include <cstdio>
 
 #include "text/str.h"
 
@@ -60,6 +61,14 @@ class QuietWrites {
   bool active_ = false;
   bool pipe_was_pending_ = false;
 };
+
+// Seek and tell on a stdio stream with 64-bit offsets, for files past
+// 2 GB on every platform: what fseeko/ftello do.
+int SeekFile(FILE* file, int64_t offset, int origin);
+int64_t TellFile(FILE* file);
+// The size of the regular file at `path` (links followed), or -1 when
+// there is none or it is something else.
+int64_t RegularFileSize(const char* path);
 
 // Fills `version`; returns false when the executable has no version data.
 bool ReadHostVersion(HostVersion* version);

@@ -163,7 +163,7 @@ char* PutBlock(char* out, const char (&code)[CQ7Line::kCodeSize], double value,
 
 }  // namespace
 
-CQ7Line::CQ7Line() {
+CQ7Line::CQ7Line() noexcept {
   memset(blockId_, 0, sizeof blockId_);
   memset(text_, 0, sizeof text_);
   memset(code1_, 0, sizeof code1_);

@@ -32,7 +32,7 @@ class CQ7Line {
   static constexpr size_t kMaxValueSize = 317;
   static constexpr size_t kMaxRenderedSize = 55 + 3 * (kMaxValueSize + 9) + 3;
 
-  CQ7Line();
+  CQ7Line() noexcept;
   // Copies every field, address, bookkeeping and links included; a list
   // resets the links when the copy is added. A copy is never pool storage.
   CQ7Line(const CQ7Line& other);
@@ -80,7 +80,6 @@ class CQ7Line {
 
  private:
   friend class CQ7LineList;
-  friend class CQ7LinePool;
   friend class CQ7TextIndex;
 
   int32_t address_ = 0;

@@ -77,7 +77,8 @@ char* FormatFixed(double value, int precision, char* out, char* end, size_t widt
 
 namespace {
 
-// Formats "%d", "%s", "%[width][.precision]f" (no flags) and plain text
+// Formats "%d", "%s", "%c", "%%", "%[width][.precision]f" (no flags) and
+// plain text
 // without the C library's printf: FormatFixed gives glibc's text exactly,
 // for any double. Returns the length written to `out` (NUL-terminated), or
 // -1 when the format holds anything else or the result would not fit: the
@@ -96,6 +97,9 @@ int QuickFormat(char (&out)[kQuick], const char* format, va_list args) {
       std::to_chars_result result = std::to_chars(at, end, va_arg(args, int));
       if (result.ec != std::errc()) return -1;
       at = result.ptr;
+    } else if (*p == '%' || *p == 'c') {
+      if (at == end) return -1;
+      *at++ = *p == '%' ? '%' : static_cast<char>(va_arg(args, int));
     } else if (*p == 's') {
       const char* text = va_arg(args, const char*);
       if (text == nullptr) return -1;

@@ -1,9 +1,10 @@
 // printf-style formatting into a Str of exactly the needed size, so no
 // value however wide (1e308 with "%.6f" is over 300 bytes) can overflow a
-// fixed buffer. The common conversions ("%d", "%s", "%.Nf") are done
-// without the C library's printf, with glibc's result; every double goes
-// that way, so a NaN's sign, which MinGW's printf drops, is written alike
-// on every platform.
+// fixed buffer. The common conversions ("%d", "%s", "%c", "%%", and "%f"
+// with an optional width and precision but no flags) are done without the
+// C library's printf, with glibc's result, so a NaN's sign, which MinGW's
+// printf drops, is written alike on every platform. Print doubles only so:
+// a format with any other conversion goes to the C library as a whole.
 #ifndef TALVEX_TEXT_FORMAT_H_
 #define TALVEX_TEXT_FORMAT_H_
 

@@ -1,40 +1,24 @@
 // The header records of a Vorn file: job name, units, date and time,
 // instrument, and the Earth radius of the ellipsoid.
 #include "talvex/fields.h"
+#include "talvex/frame.h"
+#include "talvex/units.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
 
 namespace {
 
-// Sets `code` from the element's text when it is one of the listed texts;
-// any other text, or no element, leaves the code as it is.
-struct UnitText {
-  const char* text;
-  int code;
-};
-
-template <size_t N>
-void ReadUnit(const CXmlNode* settings, const char* element, const UnitText (&table)[N],
-              int& code) {
-  const CXmlNode* node = settings->FindChild(element);
-  if (node == nullptr) return;
-  for (const UnitText& entry : table) {
-    if (node->text == entry.text) {
-      code = entry.code;
-      return;
-    }
-  }
-}
-
-const UnitText kDistanceTexts[] = {{"InternationalFeet", vorn::kInternationalFeet},
-                                   {"USSurveyFeet", vorn::kUSSurveyFeet}};
-const UnitText kAngleTexts[] = {{"DMSDegrees", vorn::kDegreesMinutesSeconds},
-                                {"Mils", vorn::kMils},
-                                {"Gons", vorn::kGons},
-                                {"QuadrantBearings", vorn::kDegreesMinutesSeconds}};
-const UnitText kTemperatureTexts[] = {{"Fahrenheit", vorn::kFahrenheit}};
-const UnitText kPressureTexts[] = {{"InchHg", vorn::kInchesOfMercury},
-                                   {"mmHg", vorn::kMillimetresOfMercury}};
+// The DisplaySettings texts Vorn files know ("MilliBar" is millibar, the
+// default, so it needs no entry).
+const talvex::UnitText kDistanceTexts[] = {{"InternationalFeet", talvex::kInternationalFeet},
+                                           {"USSurveyFeet", talvex::kUSSurveyFeet}};
+const talvex::UnitText kAngleTexts[] = {{"DMSDegrees", talvex::kDegreesMinutesSeconds},
+                                        {"Mils", talvex::kMils},
+                                        {"Gons", talvex::kGons},
+                                        {"QuadrantBearings", talvex::kDegreesMinutesSeconds}};
+const talvex::UnitText kTemperatureTexts[] = {{"Fahrenheit", talvex::kFahrenheit}};
+const talvex::UnitText kPressureTexts[] = {{"InchHg", talvex::kInchesOfMercury},
+                                           {"mmHg", talvex::kMillimetresOfMercury}};
 
 }  // namespace
 
@@ -43,25 +27,18 @@ int CVornConverter::HandleJobFile(CXmlNode* element, CVornLineList& list) {
     CVornLine* line = NewLine("HandleJobFile", list);
     Append(line, 50, jobName->value, list);
   }
-  CXmlNode* environment = element->FindChild("Environment");
-  if (environment == nullptr) {
-    throw Str("XML file does not contain an Environment node! Not a valid Talvex file.");
-  }
-  CXmlNode* settings = environment->FindChild("DisplaySettings");
-  if (settings == nullptr) {
-    throw Str("XML file does not contain an DisplaySettings node! Not a valid Talvex file.");
-  }
-  ReadUnit(settings, "DistanceUnits", kDistanceTexts, distanceUnits);
-  ReadUnit(settings, "AngleUnits", kAngleTexts, angleUnits);
-  ReadUnit(settings, "TemperatureUnits", kTemperatureTexts, temperatureUnits);
-  ReadUnit(settings, "PressureUnits", kPressureTexts, pressureUnits);
+  CXmlNode* settings = talvex::DisplaySettings(element);
+  talvex::ReadUnit(settings, "DistanceUnits", kDistanceTexts, &distanceUnits);
+  talvex::ReadUnit(settings, "AngleUnits", kAngleTexts, &angleUnits);
+  talvex::ReadUnit(settings, "TemperatureUnits", kTemperatureTexts, &temperatureUnits);
+  talvex::ReadUnit(settings, "PressureUnits", kPressureTexts, &pressureUnits);
   return HandleUnits(distanceUnits, angleUnits, temperatureUnits, pressureUnits, list);
 }
 
 int CVornConverter::HandleUnits(int distance, int angle, int temperature, int pressure,
                                 CVornLineList& list) {
   // Both kinds of feet show as one distance digit.
-  int distanceDigit = distance == vorn::kMetres ? 1 : 2;
+  int distanceDigit = distance == talvex::kMetres ? 1 : 2;
   CVornLine* line = NewLine("HandleUnits", list);
   Append(line, 23, Format("%d%d%d%d", pressure, temperature, distanceDigit, angle), list);
   return 1;

@@ -153,6 +153,7 @@ TEST(FormatTest, NotFinite) {
     EXPECT_STREQ(Format("%.3f", c.value).GetChars(), c.text);
     EXPECT_STREQ(Format("<%.0f>", c.value).GetChars(), (std::string("<") + c.text + ">").c_str());
     EXPECT_STREQ(Format("%f", c.value).GetChars(), c.text);
+    EXPECT_EQ(std::string(Format("%c%%%.1f", 'x', c.value).GetChars()), std::string("x%") + c.text);
     EXPECT_EQ(std::string(Format("%6f|%12.4f", c.value, c.value).GetChars()),
               std::string(6 - strlen(c.text), ' ') + c.text + "|" +
                   std::string(12 - strlen(c.text), ' ') + c.text);
