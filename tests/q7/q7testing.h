@@ -9,8 +9,7 @@
 
 #include "q7/q7converter.h"
 #include "q7/q7linelist.h"
-#include "text/strarray.h"
-#include "xml/xmlparser.h"
+#include "support/parsejob.h"
 
 // A job file with `records` in its FieldBook, `reductions` (the inside of a
 // Reductions section, left out when empty) and `units` (DisplaySettings
@@ -35,18 +34,10 @@ struct Q7Result {
 // Parses `xml` and converts it; the address and line end are cut off each
 // rendered line, so a line reads e.g. "PI1 ...|D  ...|...|M".
 inline Q7Result RunQ7(const std::string& xml) {
-  StrArray pieces;
-  size_t start = 0;
-  while (start < xml.size()) {
-    size_t end = xml.find('\n', start);
-    end = end == std::string::npos ? xml.size() : end + 1;
-    pieces.Add(xml.substr(start, end - start).c_str());
-    start = end;
-  }
   Q7Result result;
   CQ7LineList list;
   try {
-    std::unique_ptr<CXmlNode> root(ParseXml(pieces));
+    std::unique_ptr<CXmlNode> root = ParseJobText(xml);
     CQ7Converter converter;
     converter.Convert(root.get(), list);
   } catch (const Str& error) {

@@ -1,0 +1,15 @@
+// Talvex text parsed in memory, for the converter tests: the text is cut
+// into pieces at each LF (the LF kept), as the loader cuts a file of short
+// lines, so line numbers in messages are the text's own.
+#ifndef TALVEX_TESTS_SUPPORT_PARSEJOB_H_
+#define TALVEX_TESTS_SUPPORT_PARSEJOB_H_
+
+#include <memory>
+#include <string>
+
+#include "xml/xml.h"
+
+// The document tree of `xml`; throws what the parser throws.
+std::unique_ptr<CXmlNode> ParseJobText(const std::string& xml);
+
+#endif  // TALVEX_TESTS_SUPPORT_PARSEJOB_H_
