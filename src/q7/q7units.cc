@@ -3,12 +3,12 @@
 #include "q7/q7converter.h"
 
 double Q7ConvertDistance(int distanceUnits, double metres) {
-  if (metres == kQ7NoValue) return metres;
+  if (metres == talvex::kNoValue) return metres;
   return distanceUnits == talvex::kInternationalFeet ? metres * talvex::kQ7FeetPerMetre : metres;
 }
 
 double Q7ConvertAngle(int angleUnits, double degrees, int decimals) {
-  if (degrees == kQ7NoValue) return degrees;
+  if (degrees == talvex::kNoValue) return degrees;
   switch (angleUnits) {
     // The factors as Q7 instruments use them, rounded once (400 / 360 and
     // 6400 / 360), unlike Vorn's, which multiply and divide.
@@ -24,12 +24,12 @@ double Q7ConvertAngle(int angleUnits, double degrees, int decimals) {
 }
 
 double Q7ConvertTemperature(int temperatureUnits, double celsius) {
-  if (celsius == kQ7NoValue || temperatureUnits == talvex::kCelsius) return celsius;
+  if (celsius == talvex::kNoValue || temperatureUnits == talvex::kCelsius) return celsius;
   return celsius * 9.0 / 5.0 + 32.0;
 }
 
 double Q7ConvertPressure(int pressureUnits, double millibar) {
-  if (millibar == kQ7NoValue) return millibar;
+  if (millibar == talvex::kNoValue) return millibar;
   if (pressureUnits == talvex::kMillimetresOfMercury) return millibar * 0.7500617;
   // Q7's inches-of-mercury factor, rounded once (Vorn's divides by 25.4).
   if (pressureUnits == talvex::kInchesOfMercury) return millibar * 0.029529988188976383;

@@ -4,15 +4,13 @@
 // unit tag. Q7 files know metres and international feet (USSurveyFeet
 // leaves metres). Any temperature code but kCelsius is Fahrenheit; pressure
 // codes other than those listed are millibar without a tag.
-// kQ7NoValue marks an unset value and passes every conversion unchanged.
+// talvex::kNoValue marks an unset value and passes every conversion unchanged.
 #ifndef TALVEX_Q7_Q7UNITS_H_
 #define TALVEX_Q7_Q7UNITS_H_
 
 #include "talvex/fields.h"
 #include "talvex/units.h"
 #include "text/str.h"
-
-constexpr double kQ7NoValue = talvex::kNoValue;
 
 double Q7ConvertDistance(int distanceUnits, double metres);
 // `decimals`: decimal places of the seconds kept in the packed DMS form.

@@ -16,32 +16,11 @@ namespace {
 // Room for the usual results; longer ones take the general path.
 constexpr size_t kQuick = 512;
 
-char* QuickFixedAnyPrecision(double value, int precision, size_t width, char* out, char* end) {
-  switch (precision) {
-    case 0:
-      return QuickFixed<0>(value, width, out, end);
-    case 1:
-      return QuickFixed<1>(value, width, out, end);
-    case 2:
-      return QuickFixed<2>(value, width, out, end);
-    case 3:
-      return QuickFixed<3>(value, width, out, end);
-    case 4:
-      return QuickFixed<4>(value, width, out, end);
-    case 5:
-      return QuickFixed<5>(value, width, out, end);
-    case 6:
-      return QuickFixed<6>(value, width, out, end);
-    case 7:
-      return QuickFixed<7>(value, width, out, end);
-    case 8:
-      return QuickFixed<8>(value, width, out, end);
-    case 9:
-      return QuickFixed<9>(value, width, out, end);
-    default:
-      return nullptr;
-  }
-}
+// QuickFixed for each precision it takes.
+using QuickFixedFunction = char* (*)(double, size_t, char*, char*);
+constexpr QuickFixedFunction kQuickFixed[] = {
+    &QuickFixed<0>, &QuickFixed<1>, &QuickFixed<2>, &QuickFixed<3>, &QuickFixed<4>,
+    &QuickFixed<5>, &QuickFixed<6>, &QuickFixed<7>, &QuickFixed<8>, &QuickFixed<9>};
 
 // Moves the `length` bytes at `out` to the right of `width` columns,
 // blanks in front, as printf's width does; null when they do not fit.
@@ -57,7 +36,9 @@ char* AlignRight(char* out, size_t length, size_t width, char* end) {
 
 char* FormatFixed(double value, int precision, char* out, char* end, size_t width) {
   if (precision < 0) return nullptr;
-  if (char* written = QuickFixedAnyPrecision(value, precision, width, out, end)) return written;
+  if (precision < static_cast<int>(sizeof kQuickFixed / sizeof kQuickFixed[0])) {
+    if (char* written = kQuickFixed[precision](value, width, out, end)) return written;
+  }
   size_t length;
   if (std::isfinite(value)) {
     std::to_chars_result result =

@@ -72,6 +72,6 @@ int CVornConverter::OutputScaleFactor(const char* operation, CVornLineList& list
   if (!stations.FindById(currentStationId, station)) return 0;
   CVornLine* line = NewLine(operation, list);
   scaleFactor = station.GetScaleFactor();
-  Append(line, 0, Number("Sf:%.6f", scaleFactor), list);
+  Append(line, vorn::kLabelInfo, Number("Sf:%.6f", scaleFactor), list);
   return 1;
 }

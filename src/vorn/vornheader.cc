@@ -25,7 +25,7 @@ const talvex::UnitText kPressureTexts[] = {{"InchHg", talvex::kInchesOfMercury},
 int CVornConverter::HandleJobFile(CXmlNode* element, CVornLineList& list) {
   if (CXmlAttr* jobName = element->FindAttribute("jobName")) {
     CVornLine* line = NewLine("HandleJobFile", list);
-    Append(line, 50, jobName->value, list);
+    Append(line, vorn::kLabelJobName, jobName->value, list);
   }
   CXmlNode* settings = talvex::DisplaySettings(element);
   talvex::ReadUnit(settings, "DistanceUnits", kDistanceTexts, &distanceUnits);
@@ -40,7 +40,8 @@ int CVornConverter::HandleUnits(int distance, int angle, int temperature, int pr
   // Both kinds of feet show as one distance digit.
   int distanceDigit = distance == talvex::kMetres ? 1 : 2;
   CVornLine* line = NewLine("HandleUnits", list);
-  Append(line, 23, Format("%d%d%d%d", pressure, temperature, distanceDigit, angle), list);
+  Append(line, vorn::kLabelUnits, Format("%d%d%d%d", pressure, temperature, distanceDigit, angle),
+         list);
   return 1;
 }
 
@@ -55,20 +56,20 @@ int CVornConverter::HandleTimeStamp(CXmlNode* element, CVornLineList& list) {
   Str time = stamp.Mid(split + 1, stamp.GetLength());
   CVornLine* dateLine = NewLine("HandleTimeStamp", list);
   CVornLine* timeLine = NewLine("HandleTimeStamp", list);
-  Append(dateLine, 51, date, list);
-  Append(timeLine, 52, time, list);
+  Append(dateLine, vorn::kLabelDate, date, list);
+  Append(timeLine, vorn::kLabelTime, time, list);
   return 1;
 }
 
 int CVornConverter::HandleInstrumentRecord(CXmlNode* element, CVornLineList& list) {
   if (CXmlNode* type = element->FindChild("Type")) {
     CVornLine* line = NewLine("HandleInstrumentRecord", list);
-    Append(line, 0, Format("Instrument: %s", type->text.GetChars()), list);
+    Append(line, vorn::kLabelInfo, Format("Instrument: %s", type->text.GetChars()), list);
   }
   CXmlNode* serial = element->FindChild("Serial");
   if (serial != nullptr && serial->text.GetLength() > 0) {
     CVornLine* line = NewLine("HandleInstrumentRecord", list);
-    Append(line, 55, serial->text, list);
+    Append(line, vorn::kLabelSerialNumber, serial->text, list);
   }
   return 1;
 }

@@ -42,11 +42,11 @@ int CVornConverter::HandleDistanceOffsetRecord(CXmlNode* element, CVornLineList&
   CVornLine* observationLine = NewLine("HandleDistanceOffsetRecord", list);
   CVornLine* offsetLine = NewLine("HandleDistanceOffsetRecord", list);
   Append(
-      observationLine, 0,
+      observationLine, vorn::kLabelInfo,
       Format("Dist Offset: Pt: %s, Hz: %.5f, Vt: %.5f, SD: %.3f", name.GetChars(), hz, vt, slope),
       list);
   if (distance->text.GetLength() > 0) {
-    Append(offsetLine, 0,
+    Append(offsetLine, vorn::kLabelInfo,
            Format("Dist Offset: Pt: %s, Dir: %s, Dist: %.3f", name.GetChars(),
                   direction->text.Left(kNameLimit).GetChars(),
                   ConvertDistance(talvex::ReadNumber(distance->text))),

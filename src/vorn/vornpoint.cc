@@ -31,21 +31,17 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
   (void)root;
   talvex::PointRecord point;
   if (!point.Open(element)) return 0;
-  CXmlNode* const* child = point.child;
-  CXmlNode* name = point.name;
-  CXmlNode* code = point.code;
-  CXmlNode* classification = point.classification;
 
   if (point.azimuth != nullptr) {
     std::unique_ptr<CAzimuthRec> record(new (std::nothrow) CAzimuthRec);
     if (!record) {
       throw Str("Not enough memory! (HandlePointRecord failed to create CAzimuthRec object)");
     }
-    record->Set(point.sourcePoint->text, name->text, talvex::ReadNumber(point.azimuth->text));
+    record->Set(point.sourcePoint->text, point.name->text, talvex::ReadNumber(point.azimuth->text));
     azimuths.AddTail(record.release());
   }
 
-  if (CXmlNode* grid = child[talvex::kGrid]) {
+  if (CXmlNode* grid = point.child[talvex::kGrid]) {
     CXmlNode* found[3];
     kGridChildNames.Find(grid, found);
     CXmlNode* coordinates[3] = {
@@ -54,24 +50,24 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
         talvex::Required(found[2], "GridRecord includes no Elevation node! Invalid Talvex file.")};
     CVornLine* lines[3] = {NewLine(kHandler, list), NewLine(kHandler, list),
                            NewLine(kHandler, list)};
-    OutputNameAndCode(name, code, list);
+    OutputNameAndCode(point.name, point.code, list);
     for (int i = 0; i < 3; ++i) {
       if (IsEmpty(coordinates[i])) continue;
       double value = ConvertDistance(talvex::ReadNumber(coordinates[i]->text));
-      Append(lines[i], 37 + i, Number("%.3f", value), list);
+      Append(lines[i], vorn::kLabelGridNorth + i, Number("%.3f", value), list);
     }
   }
 
-  if (CXmlNode* circle = child[talvex::kCircle]) {
+  if (CXmlNode* circle = point.child[talvex::kCircle]) {
     CXmlNode* stationId = talvex::Required(
-        child[talvex::kStationId],
+        point.child[talvex::kStationId],
         "PointRecord (with observations) includes no StationID node! Invalid Talvex file.");
     // Observations from any other station than the current one are not ours.
     if (talvex::ReadHexId(stationId->text, talvex::kPointIdLimit) != currentStationId) return 0;
 
     // A new station's scale-factor line goes before its first observation
     // that is not a backsight.
-    if (stationSet == 1 && classification->text != "BackSight") {
+    if (stationSet == 1 && point.classification->text != "BackSight") {
       if (OutputScaleFactor(kHandler, list)) stationSet = 0;
     }
 
@@ -95,29 +91,31 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
       face = talvex::ReadNumber(vertical->text) < 180 ? 1 : 2;
     }
 
-    OutputTargetDetailsIfChanged(child[talvex::kTargetId], list);
+    OutputTargetDetailsIfChanged(point.child[talvex::kTargetId], list);
     CVornLine* horizontalLine = NewLine(kHandler, list);
     CVornLine* verticalLine = NewLine(kHandler, list);
     CVornLine* distanceLine = NewLine(kHandler, list);
-    OutputNameAndCode(name, code, list);
-    OutputTargetHeight(child[talvex::kTargetHeight], list);
+    OutputNameAndCode(point.name, point.code, list);
+    OutputTargetHeight(point.child[talvex::kTargetHeight], list);
 
     if (!IsEmpty(horizontal)) {
       double angle = NormalizeAngle(talvex::ReadNumber(horizontal->text) + orientationCorrection);
-      Append(horizontalLine, face == 1 ? 7 : 17, Number("%.5f", ConvertAngle(angle, 1)), list);
+      Append(horizontalLine, face == 1 ? vorn::kLabelHorizontalFace1 : vorn::kLabelHorizontalFace2,
+             Number("%.5f", ConvertAngle(angle, 1)), list);
     }
     if (!IsEmpty(vertical)) {
       double angle = ConvertAngle(talvex::ReadNumber(vertical->text), 1);
-      Append(verticalLine, face == 1 ? 8 : 18, Number("%.5f", angle), list);
+      Append(verticalLine, face == 1 ? vorn::kLabelVerticalFace1 : vorn::kLabelVerticalFace2,
+             Number("%.5f", angle), list);
     }
     if (!IsEmpty(distance)) {
       double slope = ConvertDistance(talvex::ReadNumber(distance->text) * scaleFactor);
-      Append(distanceLine, 9, Number("%.3f", slope), list);
+      Append(distanceLine, vorn::kLabelSlopeDistance, Number("%.3f", slope), list);
     }
   }
 
-  if (classification->text == "Stakeout") {
-    CXmlNode* deltas = child[talvex::kGridDeltas];
+  if (point.classification->text == "Stakeout") {
+    CXmlNode* deltas = point.child[talvex::kGridDeltas];
     if (deltas == nullptr) return 1;
     CXmlNode* values[3];
     kDeltaChildNames.Find(deltas, values);
@@ -127,7 +125,7 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     for (int i = 0; i < 3; ++i) {
       if (IsEmpty(values[i])) continue;
       double value = ConvertDistance(talvex::ReadNumber(values[i]->text));
-      Append(lines[i], 40 + i, Number("%.3f", value), list);
+      Append(lines[i], vorn::kLabelDeltaNorth + i, Number("%.3f", value), list);
     }
   }
   return 1;
@@ -136,8 +134,8 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
 int CVornConverter::OutputNameAndCode(CXmlNode* name, CXmlNode* code, CVornLineList& list) {
   CVornLine* nameLine = NewLine("OutputNameAndCode", list);
   CVornLine* codeLine = NewLine("OutputNameAndCode", list);
-  Append(nameLine, 5, name->text, list);
-  if (!IsEmpty(code)) Append(codeLine, 4, code->text, list);
+  Append(nameLine, vorn::kLabelPointName, name->text, list);
+  if (!IsEmpty(code)) Append(codeLine, vorn::kLabelPointCode, code->text, list);
   return 1;
 }
 
@@ -149,13 +147,15 @@ int CVornConverter::OutputTargetDetailsIfChanged(CXmlNode* targetId, CVornLineLi
   if (target.GetPrismConstant() == currentPrismConstant) return 0;
   CVornLine* line = NewLine("OutputTargetDetailsIfChanged", list);
   currentPrismConstant = target.GetPrismConstant();
-  Append(line, 33, Number("%.3f", ConvertDistance(currentPrismConstant)), list);
+  Append(line, vorn::kLabelPrismConstant, Number("%.3f", ConvertDistance(currentPrismConstant)),
+         list);
   return 1;
 }
 
 int CVornConverter::OutputTargetHeight(CXmlNode* targetHeight, CVornLineList& list) {
   if (targetHeight == nullptr || IsEmpty(targetHeight)) return 0;
   CVornLine* line = NewLine("OutputTargetDetailsIfChanged", list);
-  Append(line, 6, Number("%.3f", ConvertDistance(talvex::ReadNumber(targetHeight->text))), list);
+  Append(line, vorn::kLabelTargetHeight,
+         Number("%.3f", ConvertDistance(talvex::ReadNumber(targetHeight->text))), list);
   return 1;
 }

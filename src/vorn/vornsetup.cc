@@ -71,8 +71,8 @@ int CVornConverter::HandleAtmosphereRecord(CXmlNode* element, CVornLineList& lis
   CVornLine* radiusLine = NewLine("HandleAtmosphereRecord", list);
   CVornLine* refractionLine = NewLine("HandleAtmosphereRecord", list);
   lastRefraction = coefficient;
-  Append(radiusLine, 58, Number("%.3f", earthRadius), list);
-  Append(refractionLine, 59, Number("%.3f", coefficient), list);
+  Append(radiusLine, vorn::kLabelEarthRadius, Number("%.3f", earthRadius), list);
+  Append(refractionLine, vorn::kLabelRefraction, Number("%.3f", coefficient), list);
   return 1;
 }
 
@@ -102,14 +102,16 @@ int CVornConverter::HandleStationRecord(CXmlNode* element, CVornLineList& list) 
                            NewLine("HandleStationRecord", list),
                            NewLine("HandleStationRecord", list)};
     if (atmosphere.GetTemperature() != talvex::kNoValue) {
-      Append(lines[0], 56, Number("%.1f", ConvertTemperature(atmosphere.GetTemperature())), list);
+      Append(lines[0], vorn::kLabelTemperature,
+             Number("%.1f", ConvertTemperature(atmosphere.GetTemperature())), list);
     }
     if (atmosphere.GetPressure() != talvex::kNoValue) {
-      const char* format = pressureUnits == vorn::kInchesOfMercury ? "%.2f" : "%.1f";
-      Append(lines[1], 74, Number(format, ConvertPressure(atmosphere.GetPressure())), list);
+      const char* format = pressureUnits == talvex::kInchesOfMercury ? "%.2f" : "%.1f";
+      Append(lines[1], vorn::kLabelPressure,
+             Number(format, ConvertPressure(atmosphere.GetPressure())), list);
     }
     if (atmosphere.GetPpm() != talvex::kNoValue) {
-      Append(lines[2], 30, Number("%.0f", atmosphere.GetPpm()), list);
+      Append(lines[2], vorn::kLabelPpm, Number("%.0f", atmosphere.GetPpm()), list);
     }
   }
 
@@ -122,8 +124,9 @@ int CVornConverter::HandleStationRecord(CXmlNode* element, CVornLineList& list) 
 
   CVornLine* nameLine = NewLine("HandleStationRecord", list);
   CVornLine* heightLine = NewLine("HandleStationRecord", list);
-  Append(nameLine, 2, name->text, list);
-  if (HasText(heightNode)) Append(heightLine, 3, Number("%.3f", ConvertDistance(height)), list);
+  Append(nameLine, vorn::kLabelStationName, name->text, list);
+  if (HasText(heightNode))
+    Append(heightLine, vorn::kLabelInstrumentHeight, Number("%.3f", ConvertDistance(height)), list);
 
   // The station's own scale factor applies from its scale-factor line on.
   scaleFactor = 1.0;
@@ -147,7 +150,7 @@ int CVornConverter::HandleBackBearingRecord(CXmlNode* element, CVornLineList& li
 
   CVornLine* backSightLine = NewLine("HandleBackBearingRecord", list);
   CVornLine* bearingLine = NewLine("HandleBackBearingRecord", list);
-  Append(backSightLine, 62, backSight->text, list);
+  Append(backSightLine, vorn::kLabelBackSightName, backSight->text, list);
 
   // The bearing as the circle showed it, from face 2 when face 1 is empty.
   double bearing = 0.0;
@@ -168,6 +171,6 @@ int CVornConverter::HandleBackBearingRecord(CXmlNode* element, CVornLineList& li
     if (HasText(correction)) orientationCorrection = talvex::ReadNumber(correction->text);
     bearing = azimuth.GetAzimuth();
   }
-  Append(bearingLine, 21, Number("%.5f", ConvertAngle(bearing, 1)), list);
+  Append(bearingLine, vorn::kLabelBackBearing, Number("%.5f", ConvertAngle(bearing, 1)), list);
   return 1;
 }

@@ -26,33 +26,35 @@ double NormalizeAngle(double degrees) {
 }
 
 double ConvertDistance(double metres, int distanceUnits) {
-  if (metres == NoValue) return metres;
-  if (distanceUnits == kInternationalFeet || distanceUnits == kUSSurveyFeet) {
+  if (metres == talvex::kNoValue) return metres;
+  if (distanceUnits == talvex::kInternationalFeet || distanceUnits == talvex::kUSSurveyFeet) {
     return metres * talvex::kVornFeetPerMetre;
   }
   return metres;
 }
 
 double ConvertTemperature(double celsius, int temperatureUnits) {
-  if (temperatureUnits == kCelsius || celsius == NoValue) return celsius;
+  if (temperatureUnits == talvex::kCelsius || celsius == talvex::kNoValue) return celsius;
   return celsius * 9 / 5 + 32;
 }
 
 double ConvertPressure(double millibar, int pressureUnits) {
-  if (millibar == NoValue) return millibar;
-  if (pressureUnits == kMillimetresOfMercury) return millibar * kMillimetresOfMercuryPerMillibar;
-  if (pressureUnits == kInchesOfMercury) return millibar * kMillimetresOfMercuryPerMillibar / 25.4;
+  if (millibar == talvex::kNoValue) return millibar;
+  if (pressureUnits == talvex::kMillimetresOfMercury)
+    return millibar * kMillimetresOfMercuryPerMillibar;
+  if (pressureUnits == talvex::kInchesOfMercury)
+    return millibar * kMillimetresOfMercuryPerMillibar / 25.4;
   return millibar;
 }
 
 double ConvertAngle(double degrees, int secondDecimals, int angleUnits) {
-  if (degrees == NoValue) return degrees;
+  if (degrees == talvex::kNoValue) return degrees;
   switch (angleUnits) {
-    case kGons:
+    case talvex::kGons:
       return degrees * 400 / 360;
-    case kDegreesMinutesSeconds:
+    case talvex::kDegreesMinutesSeconds:
       return talvex::PackDms(degrees, secondDecimals);
-    case kMils:
+    case talvex::kMils:
       return degrees * 6400 / 360;
     default:
       return degrees;

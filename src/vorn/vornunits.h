@@ -1,6 +1,6 @@
 // The Vorn file's unit conversions: Talvex values (metres, decimal degrees,
-// degrees Celsius, millibar) into the units the job displays. NoValue, the
-// mark of an unset value, passes every conversion unchanged.
+// degrees Celsius, millibar) into the units the job displays. talvex::kNoValue,
+// the mark of an unset value, passes every conversion unchanged.
 #ifndef TALVEX_VORN_VORNUNITS_H_
 #define TALVEX_VORN_VORNUNITS_H_
 
@@ -8,21 +8,6 @@
 #include "talvex/units.h"
 
 namespace vorn {
-
-constexpr double NoValue = talvex::kNoValue;
-
-using talvex::kCelsius;
-using talvex::kDecimalDegrees;
-using talvex::kDegreesMinutesSeconds;
-using talvex::kFahrenheit;
-using talvex::kGons;
-using talvex::kInchesOfMercury;
-using talvex::kInternationalFeet;
-using talvex::kMetres;
-using talvex::kMillibar;
-using talvex::kMillimetresOfMercury;
-using talvex::kMils;
-using talvex::kUSSurveyFeet;
 
 // An angle in degrees brought into 0..360: above 360 it loses whole turns
 // down to (0, 360], below 0 it gains them up to [0, 360). So 360 and 720
