@@ -267,7 +267,7 @@ void CQ7Line::Render(std::string* out) const {
 
 int CQ7Line::Write(OutputFile* file) const {
   if (file == nullptr) return 0;
-  char buffer[kMaxRenderedSize];
-  file->Write(buffer, Render(buffer));
+  static_assert(kMaxRenderedSize <= OutputFile::kMaxReserve, "a line fits the reserve");
+  file->Advance(Render(file->Reserve(kMaxRenderedSize)));
   return 1;
 }

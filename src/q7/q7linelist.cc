@@ -21,10 +21,6 @@ bool RangeHasRoom(uint64_t lines, int level) {
   return static_cast<double>(lines) <= std::pow(2.0 / 1.4, level);
 }
 
-// The lines are rendered into a buffer of this size and handed to the file
-// in these pieces.
-constexpr size_t kWriteChunk = size_t{1} << 18;
-
 }  // namespace
 
 void CQ7LineList::Discard(CQ7Line* line) {
@@ -231,18 +227,11 @@ int CQ7LineList::RemoveAll() {
 
 int CQ7LineList::WriteFile(const Str& path) {
   OutputFile file(path);
-  std::unique_ptr<char[]> buffer(new char[kWriteChunk]);
-  size_t used = 0;
   int32_t address = 1;
   for (CQ7Line* line = head_; line; line = line->next_) {
-    if (kWriteChunk - used < CQ7Line::kMaxRenderedSize) {
-      file.Write(buffer.get(), used);
-      used = 0;
-    }
     line->address_ = address++;
-    used += line->Render(buffer.get() + used);
+    line->Write(&file);
   }
-  file.Write(buffer.get(), used);
   file.Commit();
   return 1;
 }

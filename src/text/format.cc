@@ -117,26 +117,20 @@ int QuickFormat(char (&out)[kQuick], const char* format, va_list args) {
 }
 
 // The general path: vsnprintf into `small`, or into *big when the text
-// does not fit. Returns the text.
+// does not fit. Returns the text, or null when memory is short.
 const char* FormatSlowly(char (&small)[256], std::unique_ptr<char[]>* big, const char* format,
-                         va_list args) {
+                         va_list args) noexcept {
   va_list again;
   va_copy(again, args);
   int needed = vsnprintf(small, sizeof small, format, args);
-  if (needed < 0 || static_cast<size_t>(needed) < sizeof small) {
-    va_end(again);
-    if (needed < 0) throw std::bad_alloc();
-    return small;
+  const char* text = needed < 0 ? nullptr : small;
+  if (needed >= 0 && static_cast<size_t>(needed) >= sizeof small) {
+    big->reset(new (std::nothrow) char[static_cast<size_t>(needed) + 1]);
+    if (*big != nullptr) vsnprintf(big->get(), static_cast<size_t>(needed) + 1, format, again);
+    text = big->get();
   }
-  try {
-    big->reset(new char[static_cast<size_t>(needed) + 1]);
-  } catch (...) {
-    va_end(again);
-    throw;
-  }
-  vsnprintf(big->get(), static_cast<size_t>(needed) + 1, format, again);
   va_end(again);
-  return big->get();
+  return text;
 }
 
 // The buffers a formatted text may live in.
@@ -146,8 +140,9 @@ struct FormatBuffers {
   std::unique_ptr<char[]> big;
 };
 
-// The text of `format` with `args`, in one of `buffers`.
-const char* FormatIn(FormatBuffers* buffers, const char* format, va_list args) {
+// The text of `format` with `args`, in one of `buffers`; null when memory
+// is short. Throws nothing, so that the callers' va_end always runs.
+const char* FormatIn(FormatBuffers* buffers, const char* format, va_list args) noexcept {
   va_list quickArgs;
   va_copy(quickArgs, args);
   int length = QuickFormat(buffers->quick, format, quickArgs);
@@ -156,34 +151,27 @@ const char* FormatIn(FormatBuffers* buffers, const char* format, va_list args) {
   return FormatSlowly(buffers->small, &buffers->big, format, args);
 }
 
+const char* Checked(const char* text) {
+  if (text == nullptr) throw std::bad_alloc();
+  return text;
+}
+
 }  // namespace
 
 Str Format(const char* format, ...) {
   FormatBuffers buffers;
   va_list args;
   va_start(args, format);
-  const char* text;
-  try {
-    text = FormatIn(&buffers, format, args);
-  } catch (...) {
-    va_end(args);
-    throw;
-  }
+  const char* text = FormatIn(&buffers, format, args);
   va_end(args);
-  return Str(text);
+  return Str(Checked(text));
 }
 
 void FormatTo(Str* out, const char* format, ...) {
   FormatBuffers buffers;
   va_list args;
   va_start(args, format);
-  const char* text;
-  try {
-    text = FormatIn(&buffers, format, args);
-  } catch (...) {
-    va_end(args);
-    throw;
-  }
+  const char* text = FormatIn(&buffers, format, args);
   va_end(args);
-  *out = text;
+  *out = Checked(text);
 }
