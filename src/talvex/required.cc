@@ -4,9 +4,8 @@
 
 namespace talvex {
 
-CXmlNode* Required(CXmlNode* node, const char* message) {
-  if (node == nullptr) throw Str(message);
-  return node;
+void ThrowMissing(const char* message) {
+  throw Str(message);
 }
 
 CXmlNode* RequiredChild(CXmlNode* parent, const char* name, const char* message) {

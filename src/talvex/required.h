@@ -7,8 +7,14 @@
 
 namespace talvex {
 
+// Throws `message` as a Str.
+[[noreturn]] void ThrowMissing(const char* message);
+
 // `node`, or a thrown `message` when it is null.
-CXmlNode* Required(CXmlNode* node, const char* message);
+inline CXmlNode* Required(CXmlNode* node, const char* message) {
+  if (node == nullptr) ThrowMissing(message);
+  return node;
+}
 // The first child of `parent` named `name`, or a thrown `message`.
 CXmlNode* RequiredChild(CXmlNode* parent, const char* name, const char* message);
 

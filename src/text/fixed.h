@@ -46,7 +46,7 @@ inline char* QuickFixed(double value, size_t width, char* out, char* end) {
   size_t size = (negative ? 1 : 0) + integerDigits + (D > 0 ? D + 1 : 0);
   if (size < width) size = width;
   if (static_cast<size_t>(end - out) < size) return nullptr;
-  memset(out, ' ', width);  // the padding, overwritten where the digits go
+  if (width > 0) memset(out, ' ', width);  // the padding, overwritten where the digits go
   char* p = out + size;
   for (int i = 0; i < D; ++i) {
     *--p = static_cast<char>('0' + decimal % 10);
