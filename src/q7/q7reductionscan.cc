@@ -5,37 +5,12 @@
 #include <vector>
 
 #include "text/str.h"
+#include "xml/xmlbytes.h"
 
 namespace {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// The bytes that make up names: ASCII letters and digits, '-', '.', '_'.
-struct NameBytes {
-  constexpr NameBytes() : is{} {
-    for (int c = 0; c < 256; ++c) {
-      is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '-' || c == '.' || c == '_';
-    }
-  }
-  bool is[256];
-};
-constexpr NameBytes kNameBytes;
-
-bool IsNameByte(char c) {
-  return kNameBytes.is[static_cast<unsigned char>(c)];
-}
-
-const char* SkipBlanks(const char* at, const char* end) {
-  while (at < end && IsBlank(*at)) ++at;
-  return at;
-}
-
-const char* NameEnd(const char* at, const char* end) {
-  while (at < end && IsNameByte(*at)) ++at;
-  return at;
 }
 
 // The five named ampersand sequences and the bytes they stand for.
@@ -190,7 +165,7 @@ bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index) {
     const char* at = reader.Data();
     const char* end = at + reader.Length();
     if (reader.Runs() == 0 && (end == at || end[-1] != '\n')) return false;
-    for (at = SkipBlanks(at, end); at < end && !scanner.Done(); at = SkipBlanks(at, end)) {
+    for (at = BlankEnd(at, end); at < end && !scanner.Done(); at = BlankEnd(at, end)) {
       if (*at != '<' || end - at < 3) return false;
       if (at[1] == '/') {
         const char* name_end = NameEnd(at + 2, end);
@@ -222,7 +197,7 @@ bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index) {
         continue;
       }
       // Else children follow: no text of its own may stand beside them.
-      if (SkipBlanks(content, next) != next) return false;
+      if (BlankEnd(content, next) != next) return false;
       if (!scanner.Element(name, length, false, content, content)) return false;
       at = next;
     }

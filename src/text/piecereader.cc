@@ -25,14 +25,20 @@ size_t CountLf(const char* bytes, size_t length) {
   size_t count = 0;
   size_t i = 0;
 #if defined(__SSE2__)
+  // Each byte of `sums` counts the LFs at its place in up to 255 blocks
+  // (so it cannot wrap); the sixteen counts are then added up at once.
   const __m128i lfs = _mm_set1_epi8('\n');
-  for (; i + 16 <= length; i += 16) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
-    mask -= (mask >> 1) & 0x5555u;  // bits set, summed in pairs, nibbles, bytes
-    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-    mask = (mask + (mask >> 4)) & 0x0F0Fu;
-    count += (mask + (mask >> 8)) & 0x1Fu;
+  while (length - i >= 16) {
+    size_t blocks = (length - i) / 16;
+    if (blocks > 255) blocks = 255;
+    __m128i sums = _mm_setzero_si128();
+    for (size_t b = 0; b < blocks; ++b, i += 16) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(block, lfs));  // a match is -1
+    }
+    __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());  // two 64-bit sums
+    count += static_cast<size_t>(_mm_cvtsi128_si32(total)) +
+             static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
   }
 #endif
   constexpr uint64_t kLfs = 0x0A0A0A0A0A0A0A0Aull;

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "xml/xmlbytes.h"
+
 class XmlArena {
  public:
   static constexpr size_t kAlign = alignof(void*);
@@ -54,7 +56,7 @@ class XmlArena {
       back_ -= length + 1;
       text = back_;
     }
-    memcpy(text, data, length);
+    CopyBytes(text, data, length);
     text[length] = '\0';
     return text;
   }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "xml/xmlbytes.h"
+
 class XmlTextBuffer {
  public:
   XmlTextBuffer() = default;
@@ -22,7 +24,7 @@ class XmlTextBuffer {
   void Append(const char* bytes, size_t n) {
     if (n == 0) return;  // an empty buffer has no block to copy into
     if (capacity_ - size_ < n) Grow(n);
-    memcpy(data_.get() + size_, bytes, n);
+    CopyBytes(data_.get() + size_, bytes, n);
     size_ += n;
   }
   void Push(char c) {

@@ -318,9 +318,7 @@ void CXmlTokenizer::Produce(CXmlToken* token) {
   uint8_t c = ClassOf(*pos_);
   if (c == kName) {
     const char* start = pos_;
-    do {
-      ++pos_;
-    } while (pos_ < end_ && ClassOf(*pos_) == kName);
+    pos_ = NameEnd(pos_ + 1, end_);
     token->kind = XmlTokenType::Identifier;
     token->text = start;
     token->length = static_cast<int32_t>(pos_ - start);
@@ -395,8 +393,7 @@ bool CXmlTokenizer::TakeName() {
   if (has_next_ || current_.kind != XmlTokenType::Open || pos_ == end_ || ClassOf(*pos_) != kName) {
     return false;
   }
-  const char* name_end = pos_ + 1;
-  while (name_end < end_ && ClassOf(*name_end) == kName) ++name_end;
+  const char* name_end = NameEnd(pos_ + 1, end_);
   if (name_end == end_ && continued_) return false;  // the name goes on past the cut
   current_ = {XmlTokenType::Identifier, pos_, static_cast<int32_t>(name_end - pos_), line_};
   pos_ = name_end;
@@ -510,8 +507,7 @@ bool CXmlTokenizer::ReadPlainContent(XmlTreeBuilder* builder) {
         continue;
       }
     } else if (after < end && ClassOf(*after) == kName) {
-      const char* name_end = after + 1;
-      while (name_end < end && ClassOf(*name_end) == kName) ++name_end;
+      const char* name_end = NameEnd(after + 1, end);
       if (name_end < end && *name_end == '>') {
         builder->StartElement(after, static_cast<int32_t>(name_end - after), true);
         p = name_end + 1;

@@ -170,6 +170,19 @@ TEST(PieceReaderTest, RunsHoldTheSamePieces) {
   EXPECT_GT(runs, 10);
 }
 
+// Runs of many short lines: the line count of a run is summed in blocks,
+// where every byte of a block may be an LF for thousands of blocks.
+TEST(PieceReaderTest, RunsCountDenseLineEnds) {
+  for (const char* line : {"\n", "a\n", "\r\n", "\n\n\n\nabc\n"}) {
+    std::string bytes;
+    while (bytes.size() < 200000) bytes += line;
+    int runs = 0;
+    V pieces = ReadByRuns(bytes, &runs);
+    EXPECT_EQ(pieces, ReferencePieces(bytes)) << line;
+    EXPECT_GT(runs, 0);
+  }
+}
+
 // A stream that cannot be read to its end: some pieces may come first,
 // then the end, and the reader says reading failed.
 TEST(PieceReaderTest, ReadErrorsAreReported) {
