@@ -80,8 +80,6 @@ class CQ7LineList {
   void Spread(CQ7Line* prev);
   void RebuildKinds();
   CQ7TextIndex& IndexFor(int32_t length, bool byKind);
-  // Enters the pending lines, or every line when the index is not complete.
-  void BringUpToDate(CQ7TextIndex& index);
 
   CQ7Line* head_ = nullptr;
   CQ7Line* tail_ = nullptr;
