@@ -260,11 +260,6 @@ size_t CQ7Line::Render(char* buffer) const {
   return static_cast<size_t>(out - buffer);
 }
 
-void CQ7Line::Render(std::string* out) const {
-  char buffer[kMaxRenderedSize];
-  out->append(buffer, Render(buffer));
-}
-
 int CQ7Line::Write(OutputFile* file) const {
   if (file == nullptr) return 0;
   static_assert(kMaxRenderedSize <= OutputFile::kMaxReserve, "a line fits the reserve");

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "text/str.h"
 
@@ -72,8 +71,6 @@ class CQ7Line {
   // Writes the formatted line, CR LF included, to `buffer`, which has room
   // for kMaxRenderedSize bytes; returns the number of bytes written.
   size_t Render(char* buffer) const;
-  // Appends the formatted line, CR LF included, to `out`.
-  void Render(std::string* out) const;
   // Writes the formatted line to `file`; returns 1, or 0 without writing
   // when `file` is null. A failed write throws (see OutputFile).
   int Write(OutputFile* file) const;

@@ -10,6 +10,7 @@
 #include "q7/q7converter.h"
 #include "q7/q7linelist.h"
 #include "support/parsejob.h"
+#include "support/q7rendered.h"
 
 // A job file with `records` in its FieldBook, `reductions` (the inside of a
 // Reductions section, left out when empty) and `units` (DisplaySettings
@@ -45,7 +46,7 @@ inline Q7Result RunQ7(const std::string& xml) {
   }
   for (CQ7Line* line = list.GetHead(); line; line = line->GetNext()) {
     std::string out;
-    line->Render(&out);
+    AppendRendered(*line, &out);
     result.lines.push_back(out.substr(17, out.size() - 19));
     result.kinds.push_back(line->GetKind());
     result.recordIds.push_back(line->GetRecordId());

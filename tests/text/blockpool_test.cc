@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "q7/q7line.h"
+#include "support/q7rendered.h"
 
 namespace {
 
 std::string Rendered(const CQ7Line& line) {
   std::string out;
-  line.Render(&out);
+  AppendRendered(line, &out);
   return out;
 }
 
