@@ -95,7 +95,7 @@ class CQ7Line {
   CQ7Line* next_ = nullptr;
   CQ7Line* prev_ = nullptr;
   int16_t kind_ = 0;
-  // Set for a line that lives in a list's pool (CQ7LinePool) rather than in
+  // Set for a line that lives in a list's pool (a BlockPool) rather than in
   // a heap block of its own; it describes the storage, so copies do not
   // take it over.
   bool pooled_ = false;

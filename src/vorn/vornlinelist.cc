@@ -1,6 +1,5 @@
 #include "vorn/vornlinelist.h"
 
-
 #include "text/outputfile.h"
 
 CVornLine* CVornLineList::NewLine() {
