@@ -17,11 +17,7 @@
 // children, metres/gon/Celsius/millibar by default).
 inline std::string Q7Job(const std::string& records, const std::string& reductions = "",
                          const std::string& units = "") {
-  std::string job =
-      "<?xml version=\"1.0\"?>\n<JOBFile jobName=\"JOB\">\n<Environment><DisplaySettings>\n" +
-      units + "</DisplaySettings></Environment>\n<FieldBook>\n" + records + "</FieldBook>\n";
-  if (!reductions.empty()) job += "<Reductions>\n" + reductions + "</Reductions>\n";
-  return job + "</JOBFile>\n";
+  return TalvexJob("JOB", units, records, reductions);
 }
 
 struct Q7Result {

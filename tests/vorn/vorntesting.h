@@ -21,9 +21,7 @@ inline std::unique_ptr<CXmlNode> Parse(const std::string& xml) {
 
 // A job with the given display settings and field-book records.
 inline std::string Job(const std::string& records, const std::string& settings = "") {
-  return "<?xml version=\"1.0\"?>\n<JOBFile jobName=\"J\">\n<Environment><DisplaySettings>" +
-         settings + "</DisplaySettings></Environment>\n<FieldBook>\n" + records +
-         "\n</FieldBook>\n</JOBFile>\n";
+  return TalvexJob("J", settings, records);
 }
 
 inline Lines Render(const CVornLineList& list) {
