@@ -55,10 +55,10 @@ bytes=$(stat -c %s "$input")
 echo "stress-wine: job of $bytes bytes; limit ${limit_s}s per conversion"
 
 for format in q7 vorn; do
-  "$linux_build/talvexconv" "$format" "$input" "$work/linux.$format" >/dev/null
+  "$linux_build/talvexconv" "$format" -q "$input" -o "$work/linux.$format"
   status=0
   (cd "$work" && exec timeout "$limit_s" /usr/bin/time -f "%e" -o "$work/time" \
-    wine "$root/$windows_build/talvexconv.exe" "$format" job.xml "windows.$format") \
+    wine "$root/$windows_build/talvexconv.exe" "$format" -q job.xml -o "windows.$format") \
     >"$work/console" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     tail -n 20 "$work/console" >&2
