@@ -17,27 +17,26 @@ build=${BUILD_DIR:-build-bench}
 work=${BENCH_DIR:-$(mktemp -d)}
 trap '[ -z "${BENCH_DIR:-}" ] && rm -rf "$work"' EXIT
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target talvexconv >/dev/null
-g++ -O2 -std=c++17 -o "$work/gen_talvex" bench/gen_talvex.cc
-g++ -O2 -std=c++17 -o "$work/measure" bench/measure.cc
-g++ -O2 -std=c++17 -o "$work/pugixml_parse" bench/pugixml_parse.cc -lpugixml
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALVEX_BUILD_TESTS=OFF \
+  -DTALVEX_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target talvexconv gen_talvex measure pugixml_parse >/dev/null
+tools="$build/bench"
 
 conv="$build/talvexconv"
 printf '%-6s %-8s %10s %9s %8s %10s %8s\n' "MB" "tool" "median s" "x pugixml" "MB/s" "peak MiB" "x file"
 for size in $sizes; do
   input="$work/job-$size.xml"
-  "$work/gen_talvex" "$size" "$input"
+  "$tools/gen_talvex" "$size" "$input"
   bytes=$(stat -c %s "$input")
   : >"$work/times"
   for ((run = 0; run < runs; run++)); do
     for tool in pugixml q7 vorn; do
       case $tool in
-        pugixml) cmd=("$work/pugixml_parse" "$input") ;;
+        pugixml) cmd=("$tools/pugixml_parse" "$input") ;;
         q7) cmd=("$conv" q7 -q "$input" -o "$work/out.q7") ;;
         vorn) cmd=("$conv" vorn -q "$input" -o "$work/out.vorn") ;;
       esac
-      if ! result=$("$work/measure" "${cmd[@]}" 2>/dev/null | tail -n 1); then
+      if ! result=$("$tools/measure" "${cmd[@]}" 2>/dev/null | tail -n 1); then
         echo "bench: $tool failed on $input" >&2
         exit 1
       fi

@@ -20,7 +20,7 @@ if ! [[ $size =~ ^[0-9]+$ ]] || [ "$size" -eq 0 ]; then
   echo "usage: scripts/stress-1gb.sh [SIZE_MB]" >&2
   exit 2
 fi
-need_packages cmake g++ make time
+need_packages cmake g++ make time libpugixml-dev
 
 memory_mb=${STRESS_MEMORY_LIMIT_MB:-16384}
 limit_s=$((120 + size / 2))  # a tenth of that is expected; quadratic behaviour overshoots
@@ -28,14 +28,14 @@ build=${STRESS_BUILD_DIR:-build-stress}
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvex-stress-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target talvexconv >/dev/null
-g++ -O2 -std=c++17 -o "$work/gen_talvex" bench/gen_talvex.cc
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALVEX_BUILD_TESTS=OFF \
+  -DTALVEX_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target talvexconv gen_talvex >/dev/null
 g++ -O2 -std=c++17 -Itests -o "$work/check_output" tests/robustness/check_output.cc \
   tests/support/outputcheck.cc
 
 input="$work/job.xml"
-"$work/gen_talvex" "$size" "$input" >/dev/null
+"$build/bench/gen_talvex" "$size" "$input" >/dev/null
 bytes=$(stat -c %s "$input")
 sum=$(md5sum <"$input")
 echo "stress: job of $bytes bytes; limits ${limit_s}s and ${memory_mb} MiB per conversion"

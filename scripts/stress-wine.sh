@@ -30,7 +30,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   apt-get update -qq
   export TALVEX_APT_UPDATED=1
 fi
-need_packages cmake make g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
+need_packages cmake make g++ libpugixml-dev g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
 
 root=$PWD
 linux_build=${STRESS_BUILD_DIR:-build-stress}
@@ -39,18 +39,18 @@ limit_s=$((120 + size))
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvex-stress-wine-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DTALVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$linux_build" -j2 --target talvexconv >/dev/null
+cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DTALVEX_BUILD_TESTS=OFF \
+  -DTALVEX_BUILD_BENCH=ON >/dev/null
+cmake --build "$linux_build" -j2 --target talvexconv gen_talvex >/dev/null
 cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DTALVEX_BUILD_TESTS=OFF -DTALVEX_WERROR=ON >/dev/null
 cmake --build "$windows_build" -j2 --target talvexconv >/dev/null
-g++ -O2 -std=c++17 -o "$work/gen_talvex" bench/gen_talvex.cc
 
 export WINEPREFIX=$root/$windows_build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i >/dev/null 2>&1 || true
 
 input="$work/job.xml"
-"$work/gen_talvex" "$size" "$input" >/dev/null
+"$linux_build/bench/gen_talvex" "$size" "$input" >/dev/null
 bytes=$(stat -c %s "$input")
 echo "stress-wine: job of $bytes bytes; limit ${limit_s}s per conversion"
 

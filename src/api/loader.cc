@@ -1,7 +1,6 @@
 #include "api/loader.h"
 
 #include <sys/stat.h>
-#include <sys/types.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/platform.h"
 #include "text/piecereader.h"
 #include "xml/xmlparser.h"
 
@@ -66,23 +66,13 @@ CXmlNode* Load(const Str& path, XmlElementSink* sink) {
   return Load(closer.file, path, sink);
 }
 
-#if defined(_WIN32)
-using FileOffset = long long;
+using FileOffset = int64_t;
 int Seek(FILE* file, FileOffset offset, int origin) {
-  return _fseeki64(file, offset, origin);
+  return SeekFile(file, offset, origin);
 }
 FileOffset Tell(FILE* file) {
-  return _ftelli64(file);
+  return TellFile(file);
 }
-#else
-using FileOffset = off_t;
-int Seek(FILE* file, FileOffset offset, int origin) {
-  return fseeko(file, offset, origin);
-}
-FileOffset Tell(FILE* file) {
-  return ftello(file);
-}
-#endif
 
 // Whether `byte` may continue an element name.
 bool IsNameByte(unsigned char byte) {
@@ -145,14 +135,7 @@ FileOffset FindLastStartTag(FILE* file, const char* name, const char* stop) {
 }  // namespace
 
 int64_t RegularTalvexFileSize(const Str& path) {
-#if defined(_WIN32)
-  struct _stat64 info;  // sizes past 2 GB
-  if (_stat64(path.GetChars(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return -1;
-#else
-  struct stat info;
-  if (stat(path.GetChars(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-#endif
-  return static_cast<int64_t>(info.st_size);
+  return RegularFileSize(path.GetChars());
 }
 
 bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,

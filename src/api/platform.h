@@ -1,11 +1,14 @@
-// What the library needs from the operating system: the warning box of the
-// error channel and the version data of the host executable. Windows builds
-// use the Windows services; other systems get the equivalents documented in
-// the public header.
+// What the library needs from the operating system, and the only place
+// that knows which one it runs on: the process environment, the warning box
+// of the error channel, the version data of the host executable, and the
+// file and signal services that keep a failed run from harming the host or
+// what the output path names. platform_win.cc uses the Windows services,
+// platform_posix.cc their equivalents documented in the public header.
 #ifndef TALVEX_API_PLATFORM_H_
 #define TALVEX_API_PLATFORM_H_
 
 #include <cstdint>
+#include <cstdio>
 
 #include "text/str.h"
 
@@ -58,6 +61,14 @@ class QuietWrites {
   bool active_ = false;
   bool pipe_was_pending_ = false;
 };
+
+// Seek and tell on a stdio stream with 64-bit offsets, for files past
+// 2 GB on every platform: what fseeko/ftello do.
+int SeekFile(FILE* file, int64_t offset, int origin);
+int64_t TellFile(FILE* file);
+// The size of the regular file at `path` (links followed), or -1 when
+// there is none or it is something else.
+int64_t RegularFileSize(const char* path);
 
 // Fills `version`; returns false when the executable has no version data.
 bool ReadHostVersion(HostVersion* version);

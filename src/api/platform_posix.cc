@@ -109,4 +109,18 @@ bool ReadHostVersion(HostVersion* version) {
   return true;
 }
 
+int SeekFile(FILE* file, int64_t offset, int origin) {
+  return fseeko(file, static_cast<off_t>(offset), origin);
+}
+
+int64_t TellFile(FILE* file) {
+  return static_cast<int64_t>(ftello(file));
+}
+
+int64_t RegularFileSize(const char* path) {
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
 #endif  // !_WIN32

@@ -3,6 +3,8 @@
 // executable.
 #ifdef _WIN32
 
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <windows.h>
 
 #include <cstring>
@@ -93,6 +95,20 @@ bool ReadHostVersion(HostVersion* version) {
     version->comments = std::string(comments, count).c_str();
   }
   return true;
+}
+
+int SeekFile(FILE* file, int64_t offset, int origin) {
+  return _fseeki64(file, offset, origin);
+}
+
+int64_t TellFile(FILE* file) {
+  return _ftelli64(file);
+}
+
+int64_t RegularFileSize(const char* path) {
+  struct _stat64 info;  // sizes past 2 GB
+  if (_stat64(path, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return -1;
+  return static_cast<int64_t>(info.st_size);
 }
 
 #endif  // _WIN32

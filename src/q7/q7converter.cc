@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "q7/q7prefetch.h"
-#include "q7/q7read.h"
+#include "q7/q7recentvalue.h"
+#include "talvex/frame.h"
+#include "talvex/units.h"
 #include "text/format.h"
 
 namespace {
@@ -19,6 +21,18 @@ bool Is(const Str& name, const char (&text)[N]) {
   return name.GetLength() == static_cast<int32_t>(N - 1) &&
          memcmp(name.GetChars(), text, N - 1) == 0;
 }
+
+// The DisplaySettings texts Q7 files know. USSurveyFeet is not among them
+// (it leaves metres); "MilliBar" selects the tagged hectopascal.
+const talvex::UnitText kDistanceTexts[] = {{"InternationalFeet", talvex::kInternationalFeet}};
+const talvex::UnitText kAngleTexts[] = {{"DMSDegrees", talvex::kDegreesMinutesSeconds},
+                                        {"QuadrantBearings", talvex::kDegreesMinutesSeconds},
+                                        {"Mils", talvex::kMils},
+                                        {"Gons", talvex::kGons}};
+const talvex::UnitText kTemperatureTexts[] = {{"Fahrenheit", talvex::kFahrenheit}};
+const talvex::UnitText kPressureTexts[] = {{"InchHg", talvex::kInchesOfMercury},
+                                           {"mmHg", talvex::kMillimetresOfMercury},
+                                           {"MilliBar", talvex::kHectopascal}};
 
 }  // namespace
 
@@ -51,29 +65,21 @@ void CQ7Converter::ResetContext() {
   lastTargetHeight = -99999.0;
   lastTemperature = -99999.0;
   lastPressure = -99999.0;
-  distanceUnits = 1;
-  angleUnits = 1;
-  temperatureUnits = 1;
-  pressureUnits = 4;
+  distanceUnits = talvex::kMetres;
+  angleUnits = talvex::kGons;
+  temperatureUnits = talvex::kCelsius;
+  pressureUnits = talvex::kHectopascal;
   reductionIndex = Q7ReductionIndex();
 }
 
 int CQ7Converter::Begin(CXmlNode* root, CQ7LineList& list) {
   ResetContext();
-  CXmlNode* jobFile = root;
-  while (jobFile != nullptr && jobFile->name != "JOBFile") jobFile = jobFile->nextSibling;
-  if (jobFile == nullptr) {
-    throw Str("XML file does not contain a JOBFile node! Not a valid Talvex file.");
-  }
-  return Dispatch(jobFile, root, list);
+  return Dispatch(talvex::JobFile(root), root, list);
 }
 
 int CQ7Converter::Convert(CXmlNode* root, CQ7LineList& list) {
   int result = Begin(root, list);
-  CXmlNode* fieldBook = root->FindChild("FieldBook");
-  if (fieldBook == nullptr) {
-    throw Str("XML file does not contain a FieldBook node! Not a valid Talvex file.");
-  }
+  CXmlNode* fieldBook = talvex::FieldBook(root);
   for (CXmlNode* record = fieldBook->firstChild; record; record = record->nextSibling) {
     // The parser lays the tree out in document order, so the next record
     // and its children follow this one in memory; fetching them while this
@@ -112,31 +118,11 @@ int CQ7Converter::HandleJobFile(CXmlNode* node, CQ7LineList& list) {
 }
 
 int CQ7Converter::HandleUnits(CXmlNode* node, CQ7LineList& /*list*/) {
-  CXmlNode* environment = node->FindChild("Environment");
-  if (environment == nullptr) {
-    throw Str("XML file does not contain an Environment node! Not a valid Talvex file.");
-  }
-  CXmlNode* settings = environment->FindChild("DisplaySettings");
-  if (settings == nullptr) {
-    throw Str("XML file does not contain an DisplaySettings node! Not a valid Talvex file.");
-  }
-  // A text that matches none of the listed values leaves its field as it is.
-  if (CXmlNode* distance = settings->FindChild("DistanceUnits")) {
-    if (distance->text == "InternationalFeet") distanceUnits = 2;
-  }
-  if (CXmlNode* angle = settings->FindChild("AngleUnits")) {
-    if (angle->text == "DMSDegrees" || angle->text == "QuadrantBearings") angleUnits = 2;
-    if (angle->text == "Mils") angleUnits = 4;
-    if (angle->text == "Gons") angleUnits = 1;
-  }
-  if (CXmlNode* temperature = settings->FindChild("TemperatureUnits")) {
-    if (temperature->text == "Fahrenheit") temperatureUnits = 2;
-  }
-  if (CXmlNode* pressure = settings->FindChild("PressureUnits")) {
-    if (pressure->text == "InchHg") pressureUnits = 3;
-    if (pressure->text == "mmHg") pressureUnits = 2;
-    if (pressure->text == "MilliBar") pressureUnits = 4;
-  }
+  CXmlNode* settings = talvex::DisplaySettings(node);
+  talvex::ReadUnit(settings, "DistanceUnits", kDistanceTexts, &distanceUnits);
+  talvex::ReadUnit(settings, "AngleUnits", kAngleTexts, &angleUnits);
+  talvex::ReadUnit(settings, "TemperatureUnits", kTemperatureTexts, &temperatureUnits);
+  talvex::ReadUnit(settings, "PressureUnits", kPressureTexts, &pressureUnits);
   return 1;
 }
 
@@ -148,7 +134,7 @@ int CQ7Converter::HandleTimeStamp(CXmlNode* node, CQ7LineList& list) {
   int32_t month = 0;
   int32_t day = 0;
   // A text without a whole date leaves the date to a later TimeStampRecord.
-  if (!Q7ScanDate(localTime->text, kLocalTimeLimit, &year, &month, &day)) return 0;
+  if (!talvex::ScanDate(localTime->text, kLocalTimeLimit, &year, &month, &day)) return 0;
   AddHeaderLine(Format("Datum      %02d.%02d.%4d", day, month, year), list, "HandleTimeStamp");
   timeStampDone = 1;
   return 1;

@@ -19,7 +19,7 @@
 
 #include "q7/q7line.h"
 #include "q7/q7linelist.h"
-#include "q7/q7read.h"
+#include "q7/q7recentvalue.h"
 #include "q7/q7reductionindex.h"
 #include "survey/atmosrec.h"
 #include "survey/azimuthrec.h"
@@ -115,7 +115,6 @@ class CQ7Converter {
 
   CTargetList targets;
   CStationList stations;
-  CAtmosRecList atmospheres;  // no AtmosphereRecord is handled in Q7 runs
   CAzimuthRecList azimuths;
   int timeStampDone = 0;
   int stationSet = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "text/fixed.h"
 #include "text/format.h"
 #include "text/outputfile.h"
 
@@ -114,77 +115,34 @@ char* PutRight(char* out, const char* text, size_t n, size_t width) {
   return out + n;
 }
 
-constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-constexpr uint32_t kIntegerScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
-// Writes the value as "%14.*f" with D decimals would, right-aligned in
-// place (FormatFixed does the same for any precision, through a buffer;
-// this is the hot path of writing a file), when integer arithmetic can get
-// it right, which covers the values of survey jobs: the
-// value scaled to its last decimal must stay below 10^15, and must not lie
-// so close to a half that the rounding of the scaling could decide the
-// digit. The scaled value differs from the exact product by at most half a
-// unit in its last place, so when no half lies within a whole unit of it,
-// the exact product rounds (as printf rounds it) to the same integer.
-// Returns the end, or null when the value needs the general way.
-template <int D>
-char* PutFixedFast(char* out, double value) {
-  double scaled = std::fabs(value) * kScale[D];
-  if (!(scaled < 1e15)) return nullptr;  // also infinities and NaNs
-  double whole = std::floor(scaled);
-  double fraction = scaled - whole;  // exact
-  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-52) return nullptr;
-  uint64_t digits = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-  uint64_t integer = digits / kIntegerScale[D];
-  uint32_t decimal = static_cast<uint32_t>(digits % kIntegerScale[D]);
-  bool negative = std::signbit(value);  // printf keeps the sign of -0.0 and of -0.00001
-  size_t integerDigits = 1;
-  for (uint64_t rest = integer; rest >= 10; rest /= 10) ++integerDigits;
-  size_t size = (negative ? 1 : 0) + integerDigits + (D > 0 ? D + 1 : 0);
-  size_t width = size < kValueWidth ? kValueWidth : size;
-  memset(out, ' ', kValueWidth);
-  char* p = out + width;
-  for (int i = 0; i < D; ++i) {
-    *--p = static_cast<char>('0' + decimal % 10);
-    decimal /= 10;
-  }
-  if (D > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + integer % 10);
-    integer /= 10;
-  } while (integer != 0);
-  if (negative) *--p = '-';
-  return out + width;
-}
-
-char* PutFixedFast(char* out, double value, int decimals) {
+// Writes the value as "%14.*f" would (at most kMaxValueSize bytes). The
+// decimals of the common blocks are constants here, so that the quick
+// formatter is compiled for each of them: this is the hot path of writing
+// a file.
+char* PutValue(char* out, double value, int decimals) {
+  char* end = out + CQ7Line::kMaxValueSize;
+  char* written = nullptr;
   switch (decimals) {
     case 1:
-      return PutFixedFast<1>(out, value);
+      written = QuickFixed<1>(value, kValueWidth, out, end);
+      break;
     case 4:
-      return PutFixedFast<4>(out, value);
+      written = QuickFixed<4>(value, kValueWidth, out, end);
+      break;
     case 5:
-      return PutFixedFast<5>(out, value);
+      written = QuickFixed<5>(value, kValueWidth, out, end);
+      break;
     case 6:
-      return PutFixedFast<6>(out, value);
+      written = QuickFixed<6>(value, kValueWidth, out, end);
+      break;
     default:
-      return nullptr;
+      break;
   }
-}
-
-// Writes the value as "%14.*f" would (at most kMaxValueSize bytes).
-char* PutValue(char* out, double value, int decimals) {
-  if (char* end = PutFixedFast(out, value, decimals)) return end;
-  char digits[CQ7Line::kMaxValueSize + 16];
-  if (char* end = FormatFixed(value, decimals, digits, digits + sizeof digits)) {
-    return PutRight(out, digits, static_cast<size_t>(end - digits), kValueWidth);
-  }
-  // Infinities and NaNs are spelt as the C library spells them.
-  Str text = Format("%14.*f", decimals, value);
-  size_t n = static_cast<size_t>(text.GetLength());
-  if (n > CQ7Line::kMaxValueSize) n = CQ7Line::kMaxValueSize;
-  memcpy(out, text.GetChars(), n);
-  return out + n;
+  if (written != nullptr) return written;
+  // Any double fits: kMaxValueSize is the widest text of the widest
+  // precision a block has.
+  written = FormatFixed(value, decimals, out, end, kValueWidth);
+  return written != nullptr ? written : out;
 }
 
 char* PutBlock(char* out, const char (&code)[CQ7Line::kCodeSize], double value,
@@ -205,7 +163,7 @@ char* PutBlock(char* out, const char (&code)[CQ7Line::kCodeSize], double value,
 
 }  // namespace
 
-CQ7Line::CQ7Line() {
+CQ7Line::CQ7Line() noexcept {
   memset(blockId_, 0, sizeof blockId_);
   memset(text_, 0, sizeof text_);
   memset(code1_, 0, sizeof code1_);
@@ -302,14 +260,9 @@ size_t CQ7Line::Render(char* buffer) const {
   return static_cast<size_t>(out - buffer);
 }
 
-void CQ7Line::Render(std::string* out) const {
-  char buffer[kMaxRenderedSize];
-  out->append(buffer, Render(buffer));
-}
-
 int CQ7Line::Write(OutputFile* file) const {
   if (file == nullptr) return 0;
-  char buffer[kMaxRenderedSize];
-  file->Write(buffer, Render(buffer));
+  static_assert(kMaxRenderedSize <= OutputFile::kMaxReserve, "a line fits the reserve");
+  file->Advance(Render(file->Reserve(kMaxRenderedSize)));
   return 1;
 }

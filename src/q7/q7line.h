@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "text/str.h"
 
@@ -32,7 +31,7 @@ class CQ7Line {
   static constexpr size_t kMaxValueSize = 317;
   static constexpr size_t kMaxRenderedSize = 55 + 3 * (kMaxValueSize + 9) + 3;
 
-  CQ7Line();
+  CQ7Line() noexcept;
   // Copies every field, address, bookkeeping and links included; a list
   // resets the links when the copy is added. A copy is never pool storage.
   CQ7Line(const CQ7Line& other);
@@ -72,15 +71,12 @@ class CQ7Line {
   // Writes the formatted line, CR LF included, to `buffer`, which has room
   // for kMaxRenderedSize bytes; returns the number of bytes written.
   size_t Render(char* buffer) const;
-  // Appends the formatted line, CR LF included, to `out`.
-  void Render(std::string* out) const;
   // Writes the formatted line to `file`; returns 1, or 0 without writing
   // when `file` is null. A failed write throws (see OutputFile).
   int Write(OutputFile* file) const;
 
  private:
   friend class CQ7LineList;
-  friend class CQ7LinePool;
   friend class CQ7TextIndex;
 
   int32_t address_ = 0;
@@ -99,7 +95,7 @@ class CQ7Line {
   CQ7Line* next_ = nullptr;
   CQ7Line* prev_ = nullptr;
   int16_t kind_ = 0;
-  // Set for a line that lives in a list's pool (CQ7LinePool) rather than in
+  // Set for a line that lives in a list's pool (a BlockPool) rather than in
   // a heap block of its own; it describes the storage, so copies do not
   // take it over.
   bool pooled_ = false;

@@ -21,10 +21,6 @@ bool RangeHasRoom(uint64_t lines, int level) {
   return static_cast<double>(lines) <= std::pow(2.0 / 1.4, level);
 }
 
-// The lines are rendered into a buffer of this size and handed to the file
-// in these pieces.
-constexpr size_t kWriteChunk = size_t{1} << 18;
-
 }  // namespace
 
 void CQ7LineList::Discard(CQ7Line* line) {
@@ -101,27 +97,6 @@ CQ7TextIndex& CQ7LineList::IndexFor(int32_t length, bool byKind) {
   return *indexes_.back();
 }
 
-void CQ7LineList::BringUpToDate(CQ7TextIndex& index) {
-  if (!index.complete) {
-    index.Clear();
-    CQ7Line* batch[64];
-    size_t n = 0;
-    for (CQ7Line* line = head_; line; line = line->next_) {
-      if (!index.Holds(line->kind_)) continue;
-      batch[n++] = line;
-      if (n == 64) {
-        index.Enter(batch, n);
-        n = 0;
-      }
-    }
-    index.Enter(batch, n);
-    index.complete = true;
-  }
-  // A failed allocation keeps them pending; entering a line twice is harmless.
-  index.Enter(index.pending.data(), index.pending.size());
-  index.pending.clear();
-}
-
 int CQ7LineList::AddTail(CQ7Line* line) {
   Link(tail_, line);
   if (lastOfKindValid_) {
@@ -132,15 +107,7 @@ int CQ7LineList::AddTail(CQ7Line* line) {
       lastOfKindValid_ = false;
     }
   }
-  // The text indexes enter it at their next lookup.
-  for (auto& index : indexes_) {
-    if (!index->complete || !index->Holds(line->kind_)) continue;
-    try {
-      index->pending.push_back(line);
-    } catch (const std::bad_alloc&) {
-      index->Clear();  // built again from the head when next used
-    }
-  }
+  for (auto& index : indexes_) index->Appended(line);
   return 1;
 }
 
@@ -164,14 +131,7 @@ int CQ7LineList::InsertAfterKind(CQ7Line* line, int16_t kind) {
     lastOfKind_.Clear();
     lastOfKindValid_ = false;
   }
-  for (auto& index : indexes_) {
-    if (!index->complete) continue;
-    try {
-      index->Enter(line);
-    } catch (const std::bad_alloc&) {
-      index->Clear();  // built again from the head when next used
-    }
-  }
+  for (auto& index : indexes_) index->Inserted(line);
   return 1;
 }
 
@@ -194,7 +154,7 @@ CQ7Line* CQ7LineList::FindCopy(const Str& blockId, const Str& text, int32_t leng
     if (kindA != 0) index.AddKind(kindA);
     if (kindB != 0) index.AddKind(kindB);
   }
-  BringUpToDate(index);
+  index.CatchUp(head_);
   auto lookup = [&](int16_t kind) {
     return index.Find(blockId.GetChars(), static_cast<size_t>(blockId.GetLength()), text.GetChars(),
                       static_cast<size_t>(cutLength), kind);
@@ -231,18 +191,11 @@ int CQ7LineList::RemoveAll() {
 
 int CQ7LineList::WriteFile(const Str& path) {
   OutputFile file(path);
-  std::unique_ptr<char[]> buffer(new char[kWriteChunk]);
-  size_t used = 0;
   int32_t address = 1;
   for (CQ7Line* line = head_; line; line = line->next_) {
-    if (kWriteChunk - used < CQ7Line::kMaxRenderedSize) {
-      file.Write(buffer.get(), used);
-      used = 0;
-    }
     line->address_ = address++;
-    used += line->Render(buffer.get() + used);
+    line->Write(&file);
   }
-  file.Write(buffer.get(), used);
   file.Commit();
   return 1;
 }

@@ -11,9 +11,9 @@
 // on the first lookup of their kind; an appended line of a kind they hold
 // is noted and entered at the next lookup.
 //
-// The lines the converter makes come from the list's pool (NewLine): a
-// line added from elsewhere is a heap block of its own, which the list
-// deletes.
+// The lines the converter makes come from the list's pool (NewLine); a
+// line added from elsewhere (a FindCopy copy) is a heap block of its own,
+// which the list deletes.
 #ifndef TALVEX_Q7_Q7LINELIST_H_
 #define TALVEX_Q7_Q7LINELIST_H_
 
@@ -24,8 +24,8 @@
 
 #include "q7/q7kindindex.h"
 #include "q7/q7line.h"
-#include "q7/q7linepool.h"
 #include "q7/q7textindex.h"
+#include "text/blockpool.h"
 #include "text/str.h"
 
 class CQ7LineList {
@@ -39,7 +39,11 @@ class CQ7LineList {
   // short. The list owns it from the start: it is meant for AddTail or
   // InsertAfterKind of this list, is never deleted by the caller, and is
   // released by RemoveAll whether it was added or not.
-  CQ7Line* NewLine() noexcept { return pool_.New(); }
+  CQ7Line* NewLine() noexcept {
+    CQ7Line* line = pool_.New();
+    if (line != nullptr) line->pooled_ = true;
+    return line;
+  }
 
   // Appends `line` (from NewLine, or from new) and takes ownership; never
   // throws. Returns 1.
@@ -76,13 +80,11 @@ class CQ7LineList {
   void Spread(CQ7Line* prev);
   void RebuildKinds();
   CQ7TextIndex& IndexFor(int32_t length, bool byKind);
-  // Enters the pending lines, or every line when the index is not complete.
-  void BringUpToDate(CQ7TextIndex& index);
 
   CQ7Line* head_ = nullptr;
   CQ7Line* tail_ = nullptr;
   size_t heapLines_ = 0;  // lines in the list that are not pool lines
-  CQ7LinePool pool_;
+  BlockPool<CQ7Line> pool_;
   CQ7KindIndex lastOfKind_;
   bool lastOfKindValid_ = true;
   std::vector<std::unique_ptr<CQ7TextIndex>> indexes_;

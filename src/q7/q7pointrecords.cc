@@ -8,50 +8,20 @@
 
 #include "q7/q7converter.h"
 #include "q7/q7label.h"
-#include "q7/q7read.h"
+#include "q7/q7recentvalue.h"
+#include "talvex/pointrecord.h"
 #include "text/numbers.h"
 #include "xml/xmlchildnames.h"
 
 namespace {
 
-// IDs of point records are read from their first 100 bytes.
-constexpr int32_t kIdLimit = 100;
 const char kLineOperation[] = "HandlePointRecord";
-
-// The children of a point record that the converter reads, found in one
-// pass (the first of each name, as FindChild finds it).
-enum PointChild {
-  kDeleted,
-  kName,
-  kCode,
-  kSurveyMethod,
-  kClassification,
-  kMethod,
-  kAzimuth,
-  kSourcePoint,
-  kCombinedFaceId,
-  kGrid,
-  kCircle,
-  kStationId,
-  kTargetId,
-  kTargetHeight,
-  kPressure,
-  kTemperature,
-  kPolar,
-  kGridDeltas,
-  kPointChildCount
-};
-constexpr XmlChildNames::Name kPointChildren[kPointChildCount] = {
-    "Deleted",  "Name",         "Code",           "SurveyMethod", "Classification", "Method",
-    "Azimuth",  "SourcePoint",  "CombinedFaceID", "Grid",         "Circle",         "StationID",
-    "TargetID", "TargetHeight", "Pressure",       "Temperature",  "Polar",          "GridDeltas"};
 
 constexpr XmlChildNames::Name kGridChildren[] = {"East", "North", "Elevation"};
 constexpr XmlChildNames::Name kCircleChildren[] = {"HorizontalCircle", "VerticalCircle",
                                                    "EDMDistance"};
 constexpr XmlChildNames::Name kPolarChildren[] = {"HorizontalDistance", "VerticalDistance"};
 constexpr XmlChildNames::Name kDeltaChildren[] = {"deltaNorth", "deltaEast", "deltaElevation"};
-constexpr XmlChildNames kPointNames(kPointChildren);
 constexpr XmlChildNames kGridNames(kGridChildren);
 constexpr XmlChildNames kCircleNames(kCircleChildren);
 constexpr XmlChildNames kPolarNames(kPolarChildren);
@@ -65,11 +35,6 @@ struct Block {
   const char* unit = "";
 };
 
-CXmlNode* Required(CXmlNode* child, const char* message) {
-  if (child == nullptr) throw Str(message);
-  return child;
-}
-
 double Number(const CXmlNode* node) {
   return ReadDouble(node->text.GetChars());
 }
@@ -79,7 +44,7 @@ double ReadNumber(const Str& text) {
 }
 
 uint32_t ReadRecordId(const Str& text) {
-  return Q7ReadId(text, kIdLimit);
+  return talvex::ReadHexId(text, talvex::kPointIdLimit);
 }
 
 bool SameText(const Str& a, const Str& b) {
@@ -99,37 +64,23 @@ const char* OffsetCode(const Str& direction) {
 }  // namespace
 
 int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList& list) {
-  CXmlNode* child[kPointChildCount];
-  kPointNames.Find(node, child);
-
-  // A record without Deleted counts as not deleted.
-  if (child[kDeleted] != nullptr && child[kDeleted]->text != "false") return 1;
-
-  CXmlNode* name =
-      Required(child[kName], "PointRecord includes no Name node! Invalid Talvex file.");
-  CXmlNode* code =
-      Required(child[kCode], "PointRecord includes no Code node! Invalid Talvex file.");
-  CXmlAttr* idAttribute = node->FindAttribute("ID");
-  if (idAttribute == nullptr)
-    throw Str("PointRecord includes no ID attribute! Invalid Talvex file.");
-  CXmlNode* surveyMethod = Required(
-      child[kSurveyMethod], "PointRecord includes no SurveyMethod node! Invalid Talvex file.");
-  CXmlNode* classification = Required(
-      child[kClassification], "PointRecord includes no Classification node! Invalid Talvex file.");
-  CXmlNode* method =
-      Required(child[kMethod], "PointRecord includes no Method node! Invalid Talvex file.");
+  talvex::PointRecord point;
+  if (!point.Open(node)) return 1;
+  CXmlNode* const* child = point.child;
+  CXmlNode* name = point.name;
+  CXmlNode* code = point.code;
+  CXmlNode* surveyMethod = point.surveyMethod;
+  CXmlNode* classification = point.classification;
+  CXmlNode* method = point.method;
   char pointLabel[kQ7PointLabelSize + 1];
   Q7WritePointLabel(name->text, code->text, pointLabel);
   const char* label = pointLabel;
-  uint32_t recordId = Q7ReadId(idAttribute->value, kIdLimit);
+  uint32_t recordId = talvex::ReadHexId(point.id->value, talvex::kPointIdLimit);
   int result = 0;
 
   if (method->text == "AzimuthOnly") {
-    CXmlNode* azimuthNode =
-        Required(child[kAzimuth], "PointRecord includes no Azimuth node! Invalid Talvex file.");
-    CXmlNode* sourcePoint = Required(
-        child[kSourcePoint], "PointRecord includes no SourcePoint node! Invalid Talvex file.");
-    double azimuth = Number(azimuthNode);
+    CXmlNode* sourcePoint = point.sourcePoint;
+    double azimuth = Number(point.azimuth);
     std::unique_ptr<CAzimuthRec> record(new (std::nothrow) CAzimuthRec());
     if (record == nullptr) {
       throw Str("Not enough memory! (HandlePointRecord failed to create CAzimuthRec object)");
@@ -146,8 +97,8 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
   // Face pairing: the second of two records with one non-zero
   // CombinedFaceID repeats no info or context lines.
   bool secondFace = false;
-  if (CXmlNode* face = child[kCombinedFaceId]) {
-    uint32_t faceId = Q7ReadId(face->text, kIdLimit);
+  if (CXmlNode* face = child[talvex::kCombinedFaceId]) {
+    uint32_t faceId = talvex::ReadHexId(face->text, talvex::kPointIdLimit);
     secondFace = faceId != 0 && faceId == lastFaceId;
     lastFaceId = faceId;
   }
@@ -156,18 +107,18 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
   char endMark = ' ';
   int16_t kind = 0;
   int32_t gridFlag = 0;
-  CXmlNode* grid = child[kGrid];
+  CXmlNode* grid = child[talvex::kGrid];
   if (grid != nullptr) {
     CXmlNode* coordinates[3];
     kGridNames.Find(grid, coordinates);
     CXmlNode* east =
-        Required(coordinates[0], "GridRecord includes no East node! Invalid Talvex file.");
+        talvex::Required(coordinates[0], "GridRecord includes no East node! Invalid Talvex file.");
     blocks[0] = {"Y", ConvertDistance(Number(east)), DistanceTag()};
     CXmlNode* north =
-        Required(coordinates[1], "GridRecord includes no North node! Invalid Talvex file.");
+        talvex::Required(coordinates[1], "GridRecord includes no North node! Invalid Talvex file.");
     blocks[1] = {"X", ConvertDistance(Number(north)), DistanceTag()};
     CXmlNode* elevation =
-        Required(coordinates[2], "GridRecord includes no Elev node! Invalid Talvex file.");
+        talvex::Required(coordinates[2], "GridRecord includes no Elev node! Invalid Talvex file.");
     if (elevation->text.GetLength() > 0) {
       blocks[2] = {"Z", ConvertDistance(Number(elevation)), DistanceTag()};
     }
@@ -176,24 +127,24 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     kind = resection ? kKindResection : kKindGrid;
     gridFlag = 1;
   }
-  CXmlNode* circle = child[kCircle];
+  CXmlNode* circle = child[talvex::kCircle];
   if (circle != nullptr) {
     CXmlNode* readings[3];
     kCircleNames.Find(circle, readings);
     // An empty reading leaves its block as it was.
-    CXmlNode* horizontal = Required(
+    CXmlNode* horizontal = talvex::Required(
         readings[0], "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
     if (horizontal->text.GetLength() > 0) {
       // Not reduced into a full circle.
       blocks[1] = {"Hz", ConvertAngle(Number(horizontal) + orientationCorrection, 1), AngleTag()};
     }
-    CXmlNode* vertical =
-        Required(readings[1], "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
+    CXmlNode* vertical = talvex::Required(
+        readings[1], "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
     if (vertical->text.GetLength() > 0) {
       blocks[2] = {"V1", ConvertAngle(Number(vertical), 1), AngleTag()};
     }
-    CXmlNode* distance =
-        Required(readings[2], "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
+    CXmlNode* distance = talvex::Required(
+        readings[2], "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
     if (distance->text.GetLength() > 0) {
       blocks[0] = {"D", ConvertDistance(Number(distance)), DistanceTag()};
     }
@@ -209,21 +160,21 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     double targetHeight = 0.0;
     double pressure = 1013.0;
     double temperature = 20.0;
-    if (CXmlNode* station = child[kStationId]) {
+    if (CXmlNode* station = child[talvex::kStationId]) {
       hasStation = true;
       stationId = recentStationId.Get(station->text, ReadRecordId);
     }
-    if (CXmlNode* target = child[kTargetId]) {
+    if (CXmlNode* target = child[talvex::kTargetId]) {
       targetId = recentTargetId.Get(target->text, ReadRecordId);
     }
-    if (CXmlNode* height = child[kTargetHeight]) {
+    if (CXmlNode* height = child[talvex::kTargetHeight]) {
       targetHeight = recentTargetHeight.Get(height->text, ReadNumber);
     }
-    CXmlNode* pressureNode = child[kPressure];
+    CXmlNode* pressureNode = child[talvex::kPressure];
     if (pressureNode != nullptr && pressureNode->text.GetLength() > 0) {
       pressure = recentPressure.Get(pressureNode->text, ReadNumber);
     }
-    CXmlNode* temperatureNode = child[kTemperature];
+    CXmlNode* temperatureNode = child[talvex::kTemperature];
     if (temperatureNode != nullptr && temperatureNode->text.GetLength() > 0) {
       temperature = recentTemperature.Get(temperatureNode->text, ReadNumber);
     }
@@ -273,7 +224,7 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     result = 1;
 
     CXmlNode* distances[2] = {nullptr, nullptr};
-    if (child[kPolar] != nullptr) kPolarNames.Find(child[kPolar], distances);
+    if (child[talvex::kPolar] != nullptr) kPolarNames.Find(child[talvex::kPolar], distances);
     CXmlNode* horizontalDistance = distances[0];
     CXmlNode* verticalDistance = distances[1];
     if (horizontalDistance != nullptr && verticalDistance != nullptr) {
@@ -287,8 +238,8 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     }
 
     CXmlNode* deltas[3] = {nullptr, nullptr, nullptr};
-    if (child[kGridDeltas] != nullptr && classification->text == "Stakeout") {
-      kDeltaNames.Find(child[kGridDeltas], deltas);
+    if (child[talvex::kGridDeltas] != nullptr && classification->text == "Stakeout") {
+      kDeltaNames.Find(child[talvex::kGridDeltas], deltas);
     }
     CXmlNode* deltaNorth = deltas[0];
     CXmlNode* deltaEast = deltas[1];

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "q7/q7read.h"
+#include "talvex/fields.h"
 #include "text/numbers.h"
 #include "xml/xmlchildnames.h"
 
 namespace {
 
-constexpr XmlChildNames::Name kPointChildren[] = {"ID", "Name", "Grid"};
+constexpr XmlChildNames::Name kReductionPointChildren[] = {"ID", "Name", "Grid"};
 constexpr XmlChildNames::Name kGridChildren[] = {"North", "East", "Elevation"};
-constexpr XmlChildNames kPointNames(kPointChildren);
+constexpr XmlChildNames kPointNames(kReductionPointChildren);
 constexpr XmlChildNames kGridNames(kGridChildren);
 
 // Bytewise: the same bits give the same digits (a NaN included).
@@ -64,7 +64,7 @@ void Q7ReductionIndex::AddPoint(const Str& id, const Str& name, const Str& north
   entry.elevation = ReadDouble(elevation.GetChars());
   entry.next = -1;
   Q7WriteNamePart(name, entry.namePart);
-  uint32_t value = Q7ReadId(id, 100);
+  uint32_t value = talvex::ReadHexId(id, talvex::kPointIdLimit);
   if (expected_ != nullptr) {
     if (matched_ < expected_->points_.size() && expected_->ids_[matched_] == value &&
         SamePoint(expected_->points_[matched_], entry)) {

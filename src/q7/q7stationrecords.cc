@@ -6,13 +6,11 @@
 #include <new>
 
 #include "q7/q7converter.h"
-#include "q7/q7read.h"
+#include "q7/q7recentvalue.h"
+#include "talvex/required.h"
 #include "text/numbers.h"
 
 namespace {
-
-// IDs and numbers of these records are read from their first 200 bytes.
-constexpr int32_t kReadLimit = 200;
 
 bool SameText(const Str& a, const Str& b) {
   return a.GetLength() == b.GetLength() &&
@@ -24,12 +22,13 @@ bool SameText(const Str& a, const Str& b) {
 int CQ7Converter::HandleTargetRecord(CXmlNode* node, CQ7LineList& /*list*/) {
   CXmlAttr* id = node->FindAttribute("ID");
   if (id == nullptr) throw Str("TargetRecord includes no ID attribute! Invalid Talvex file.");
-  uint32_t targetId = Q7ReadId(id->value, kReadLimit);
+  uint32_t targetId = talvex::ReadHexId(id->value, talvex::kRecordLimit);
   CXmlNode* constant = node->FindChild("PrismConstant");
   CXmlNode* offset = node->FindChild("PrismOffset");
   if (constant == nullptr && offset == nullptr) return 1;  // nothing to remember
-  double prismConstant = constant ? Q7ScanNumber(constant->text, kReadLimit) : 0.0;
-  double prismOffset = offset ? Q7ScanNumber(offset->text, kReadLimit) : 0.0;
+  double prismConstant =
+      constant ? talvex::ScanNumber(constant->text, talvex::kRecordLimit, 0.0) : 0.0;
+  double prismOffset = offset ? talvex::ScanNumber(offset->text, talvex::kRecordLimit, 0.0) : 0.0;
   CTarget* target = new (std::nothrow) CTarget();
   if (target == nullptr) {
     throw Str("Not enough memory! (HandleTargetRecord failed to create CTarget object)");
@@ -42,17 +41,19 @@ int CQ7Converter::HandleTargetRecord(CXmlNode* node, CQ7LineList& /*list*/) {
 int CQ7Converter::HandleStationRecord(CXmlNode* node, CQ7LineList& list) {
   CXmlAttr* id = node->FindAttribute("ID");
   if (id == nullptr) throw Str("StationRecord includes no ID attribute! Invalid Talvex file.");
-  uint32_t stationId = Q7ReadId(id->value, kReadLimit);
-  CXmlNode* name = node->FindChild("StationName");
-  if (name == nullptr) throw Str("StationRecord includes no name node! Invalid Talvex file.");
+  uint32_t stationId = talvex::ReadHexId(id->value, talvex::kRecordLimit);
+  CXmlNode* name = talvex::RequiredChild(
+      node, "StationName", "StationRecord includes no name node! Invalid Talvex file.");
   CXmlNode* height = node->FindChild("TheodoliteHeight");
   CXmlNode* scale = node->FindChild("ScaleFactor");
   CXmlNode* backsights = node->FindChild("NumberOfBacksightMeasurements");
-  double theodoliteHeight = height ? Q7ScanNumber(height->text, kReadLimit) : 0.0;
-  double scaleFactor = scale ? Q7ScanNumber(scale->text, kReadLimit) : 0.0;
+  double theodoliteHeight =
+      height ? talvex::ScanNumber(height->text, talvex::kRecordLimit, 0.0) : 0.0;
+  double scaleFactor = scale ? talvex::ScanNumber(scale->text, talvex::kRecordLimit, 0.0) : 0.0;
   // The count is kept as a 16-bit number.
   uint16_t count =
-      backsights ? static_cast<uint16_t>(Q7ScanCount(backsights->text, kReadLimit)) : uint16_t{0};
+      backsights ? static_cast<uint16_t>(talvex::ScanCount(backsights->text, talvex::kRecordLimit))
+                 : uint16_t{0};
 
   std::unique_ptr<CStation> station(new (std::nothrow) CStation());
   if (station == nullptr) {
@@ -98,18 +99,12 @@ int CQ7Converter::HandleBackBearingRecord(CXmlNode* node, CQ7LineList& /*list*/)
 }
 
 int CQ7Converter::HandleDistanceOffsetRecord(CXmlNode* node, CQ7LineList& /*list*/) {
-  CXmlNode* pointName = node->FindChild("PointName");
-  if (pointName == nullptr) {
-    throw Str("DistanceOffsetRecord includes no PointName! Invalid Talvex file.");
-  }
-  CXmlNode* direction = node->FindChild("Direction");
-  if (direction == nullptr) {
-    throw Str("DistanceOffsetRecord includes no Direction! Invalid Talvex file.");
-  }
-  CXmlNode* distance = node->FindChild("Distance");
-  if (distance == nullptr) {
-    throw Str("DistanceOffsetRecord includes no Distance! Invalid Talvex file.");
-  }
+  CXmlNode* pointName = talvex::RequiredChild(
+      node, "PointName", "DistanceOffsetRecord includes no PointName! Invalid Talvex file.");
+  CXmlNode* direction = talvex::RequiredChild(
+      node, "Direction", "DistanceOffsetRecord includes no Direction! Invalid Talvex file.");
+  CXmlNode* distance = talvex::RequiredChild(
+      node, "Distance", "DistanceOffsetRecord includes no Distance! Invalid Talvex file.");
   offsetPointName = pointName->text;
   offsetDirection = direction->text;
   offsetDistance = ReadDouble(distance->text.GetChars());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "q7/q7prefetch.h"
 
@@ -120,6 +121,45 @@ CQ7Line* CQ7TextIndex::Find(const char* blockId, size_t blockIdLength, const cha
 void CQ7TextIndex::Clear() noexcept {
   std::fill(slots_.begin(), slots_.end(), Slot{0, nullptr});
   count_ = 0;
-  pending.clear();
-  complete = false;
+  pending_.clear();
+  complete_ = false;
+}
+
+void CQ7TextIndex::Appended(CQ7Line* line) noexcept {
+  if (!complete_ || !Holds(line->kind_)) return;
+  try {
+    pending_.push_back(line);
+  } catch (const std::bad_alloc&) {
+    Clear();  // built again from the head when next used
+  }
+}
+
+void CQ7TextIndex::Inserted(CQ7Line* line) noexcept {
+  if (!complete_) return;
+  try {
+    Enter(line);
+  } catch (const std::bad_alloc&) {
+    Clear();  // built again from the head when next used
+  }
+}
+
+void CQ7TextIndex::CatchUp(CQ7Line* head) {
+  if (!complete_) {
+    Clear();
+    CQ7Line* batch[64];
+    size_t n = 0;
+    for (CQ7Line* line = head; line; line = line->next_) {
+      if (!Holds(line->kind_)) continue;
+      batch[n++] = line;
+      if (n == 64) {
+        Enter(batch, n);
+        n = 0;
+      }
+    }
+    Enter(batch, n);
+    complete_ = true;
+  }
+  // A failed allocation keeps them pending; entering a line twice is harmless.
+  Enter(pending_.data(), pending_.size());
+  pending_.clear();
 }

@@ -41,11 +41,17 @@ class CQ7TextIndex {
   // no longer complete.
   void Clear() noexcept;
 
-  // Lines appended to the list since the last lookup, of the kinds held, to
-  // be entered at the next lookup.
-  std::vector<CQ7Line*> pending;
-  // Set while every line of the list is entered or pending.
-  bool complete = false;
+  // The list's news. A line appended at the tail waits, if its kind is
+  // held, to be entered at the next lookup; a line inserted in the middle
+  // is entered at once, as it may stand before lines already entered.
+  // Neither throws: when memory is short the index forgets everything and
+  // is built again at its next lookup.
+  void Appended(CQ7Line* line) noexcept;
+  void Inserted(CQ7Line* line) noexcept;
+  // Makes the index hold every line of the list that begins at `head`:
+  // the pending lines when it is complete, else all of them. Throws
+  // std::bad_alloc when the table cannot grow; it can be called again.
+  void CatchUp(CQ7Line* head);
 
  private:
   // Block identifier (4 bytes), text (28) and kind (2), NUL-padded.
@@ -68,6 +74,10 @@ class CQ7TextIndex {
 
   int32_t length_;
   bool byKind_;
+  // Set while every line of the list is entered or pending.
+  bool complete_ = false;
+  // Lines appended since the last lookup, of the kinds held.
+  std::vector<CQ7Line*> pending_;
   std::vector<int16_t> kinds_;
   std::vector<Slot> slots_;  // a power of two, at most half used
   size_t count_ = 0;

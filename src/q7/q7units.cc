@@ -1,41 +1,22 @@
 #include "q7/q7units.h"
 
-#include <cmath>
-
 #include "q7/q7converter.h"
 
 double Q7ConvertDistance(int distanceUnits, double metres) {
-  if (metres == kQ7NoValue) return metres;
-  return distanceUnits == 2 ? metres * 3.28083989501 : metres;
-}
-
-double Q7PackDms(double degrees, int decimals) {
-  double d = std::floor(degrees);
-  double minutesExact = (degrees - d) * 60.0;
-  double m = std::floor(minutesExact);
-  double secondsExact = (minutesExact - m) * 60.0;
-  double scale = std::pow(10.0, decimals);
-  double s = std::floor(secondsExact * scale + 0.5) / scale;
-  if (s >= 60.0) {
-    s = 0.0;
-    m += 1.0;
-    if (m >= 60.0) {
-      m = 0.0;
-      d += 1.0;
-      if (d >= 360.0) d = 0.0;
-    }
-  }
-  return d + m / 100.0 + s / 10000.0;
+  if (metres == talvex::kNoValue) return metres;
+  return distanceUnits == talvex::kInternationalFeet ? metres * talvex::kQ7FeetPerMetre : metres;
 }
 
 double Q7ConvertAngle(int angleUnits, double degrees, int decimals) {
-  if (degrees == kQ7NoValue) return degrees;
+  if (degrees == talvex::kNoValue) return degrees;
   switch (angleUnits) {
-    case 1:
+    // The factors as Q7 instruments use them, rounded once (400 / 360 and
+    // 6400 / 360), unlike Vorn's, which multiply and divide.
+    case talvex::kGons:
       return degrees * 1.1111111111111112;
-    case 2:
-      return Q7PackDms(degrees, decimals);
-    case 4:
+    case talvex::kDegreesMinutesSeconds:
+      return talvex::PackDms(degrees, decimals);
+    case talvex::kMils:
       return degrees * 17.77777777777778;
     default:
       return degrees;
@@ -43,32 +24,33 @@ double Q7ConvertAngle(int angleUnits, double degrees, int decimals) {
 }
 
 double Q7ConvertTemperature(int temperatureUnits, double celsius) {
-  if (celsius == kQ7NoValue || temperatureUnits == 1) return celsius;
+  if (celsius == talvex::kNoValue || temperatureUnits == talvex::kCelsius) return celsius;
   return celsius * 9.0 / 5.0 + 32.0;
 }
 
 double Q7ConvertPressure(int pressureUnits, double millibar) {
-  if (millibar == kQ7NoValue) return millibar;
-  if (pressureUnits == 2) return millibar * 0.7500617;
-  if (pressureUnits == 3) return millibar * 0.029529988188976383;
+  if (millibar == talvex::kNoValue) return millibar;
+  if (pressureUnits == talvex::kMillimetresOfMercury) return millibar * 0.7500617;
+  // Q7's inches-of-mercury factor, rounded once (Vorn's divides by 25.4).
+  if (pressureUnits == talvex::kInchesOfMercury) return millibar * 0.029529988188976383;
   return millibar;
 }
 
 const char* Q7DistanceUnitText(int distanceUnits) {
-  if (distanceUnits == 1) return "m";
-  if (distanceUnits == 2) return "ft";
+  if (distanceUnits == talvex::kMetres) return "m";
+  if (distanceUnits == talvex::kInternationalFeet) return "ft";
   return "";
 }
 
 const char* Q7AngleUnitText(int angleUnits) {
   switch (angleUnits) {
-    case 1:
+    case talvex::kGons:
       return "gon";
-    case 2:
+    case talvex::kDegreesMinutesSeconds:
       return "DMS";
-    case 3:
+    case talvex::kDecimalDegrees:
       return "deg";
-    case 4:
+    case talvex::kMils:
       return "mil";
     default:
       return "";
@@ -76,19 +58,19 @@ const char* Q7AngleUnitText(int angleUnits) {
 }
 
 const char* Q7TemperatureUnitText(int temperatureUnits) {
-  return temperatureUnits == 1 ? "\xB0"
-                                 "C"
-                               : "\xB0"
-                                 "F";
+  return temperatureUnits == talvex::kCelsius ? "\xB0"
+                                                "C"
+                                              : "\xB0"
+                                                "F";
 }
 
 const char* Q7PressureUnitText(int pressureUnits) {
   switch (pressureUnits) {
-    case 2:
+    case talvex::kMillimetresOfMercury:
       return "Torr";
-    case 3:
+    case talvex::kInchesOfMercury:
       return "inHg";
-    case 4:
+    case talvex::kHectopascal:
       return "hPa";
     default:
       return "";

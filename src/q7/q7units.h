@@ -1,30 +1,22 @@
 // Display unit conversions of the Q7 converter. Talvex values come in fixed
 // units (decimal degrees, metres, degrees Celsius, millibar); the Q7 file
-// shows them in the job's display units, each with its unit tag. Unit codes:
-//   distance:    1 metres, 2 international feet
-//   angle:       1 gon, 2 packed degrees-minutes-seconds, 3 decimal degrees,
-//                4 mils
-//   temperature: 1 Celsius, 2 (and any other) Fahrenheit
-//   pressure:    2 mmHg, 3 inches of mercury, 4 millibar (hectopascal),
-//                other codes millibar without a tag
-// kQ7NoValue marks an unset value and passes every conversion unchanged.
+// shows them in the job's display units (talvex/units.h), each with its
+// unit tag. Q7 files know metres and international feet (USSurveyFeet
+// leaves metres). Any temperature code but kCelsius is Fahrenheit; pressure
+// codes other than those listed are millibar without a tag.
+// talvex::kNoValue marks an unset value and passes every conversion unchanged.
 #ifndef TALVEX_Q7_Q7UNITS_H_
 #define TALVEX_Q7_Q7UNITS_H_
 
+#include "talvex/fields.h"
+#include "talvex/units.h"
 #include "text/str.h"
-
-constexpr double kQ7NoValue = 1e308;
 
 double Q7ConvertDistance(int distanceUnits, double metres);
 // `decimals`: decimal places of the seconds kept in the packed DMS form.
 double Q7ConvertAngle(int angleUnits, double degrees, int decimals);
 double Q7ConvertTemperature(int temperatureUnits, double celsius);
 double Q7ConvertPressure(int pressureUnits, double millibar);
-
-// Packed DMS: DDD.MMSSs (whole degrees, two digits of minutes, then the
-// seconds with their decimals), seconds rounded half up with carries into
-// minutes and degrees; 360 carries to 0. Not reduced into a full circle.
-double Q7PackDms(double degrees, int decimals);
 
 // The tags as static texts, for the line makers.
 const char* Q7DistanceUnitText(int distanceUnits);

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
+static_assert(OutputFile::kMaxReserve <= kBufferSize, "a reserve fits the buffer");
 
 }  // namespace
 
@@ -38,6 +39,12 @@ void OutputFile::Write(const char* data, size_t size) {
   }
   memcpy(buffer_.get() + used_, data, size);
   used_ += size;
+}
+
+char* OutputFile::Reserve(size_t size) {
+  if (closed_) Fail();
+  if (used_ + size > kBufferSize) Flush();
+  return buffer_.get() + used_;
 }
 
 void OutputFile::Commit() {

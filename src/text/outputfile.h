@@ -24,6 +24,12 @@ class OutputFile {
 
   void Write(const char* data, size_t size);
   void Write(const Str& text) { Write(text.GetChars(), static_cast<size_t>(text.GetLength())); }
+  // Room for up to `size` bytes (no more than kMaxReserve) at the end of
+  // the output, for a writer that renders in place: it writes there and
+  // then calls Advance with the number of bytes it wrote. Throws as Write.
+  static constexpr size_t kMaxReserve = size_t{1} << 16;
+  char* Reserve(size_t size);
+  void Advance(size_t written) { used_ += written; }
   void Commit();
 
  private:

@@ -1,5 +1,6 @@
-// StrArray: the growable array of Str in which the loader keeps the pieces
-// of an input file. Entry i is what the XML parser calls line i + 1.
+// StrArray: a growable array of Str, the document as lines for callers that
+// hold it in memory (the loader reads pieces through PieceReader instead).
+// Entry i is what the XML parser calls line i + 1.
 #ifndef TALVEX_TEXT_STRARRAY_H_
 #define TALVEX_TEXT_STRARRAY_H_
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "talvex/frame.h"
 #include "text/format.h"
 
 namespace {
@@ -17,21 +18,13 @@ bool Is(const Str& name, const char (&text)[N]) {
 }  // namespace
 
 int CVornConverter::Begin(CXmlNode* root, CVornLineList& list) {
-  CXmlNode* job = root;
-  while (job != nullptr && job->name != "JOBFile") job = job->nextSibling;
-  if (job == nullptr) {
-    throw Str("XML file does not contain a JOBFile node! Not a valid Talvex file.");
-  }
-  return Dispatch(job, root, list);
+  return Dispatch(talvex::JobFile(root), root, list);
 }
 
 int CVornConverter::Convert(CXmlNode* root, CVornLineList& list) {
   Begin(root, list);
 
-  CXmlNode* fieldBook = root->FindChild("FieldBook");
-  if (fieldBook == nullptr) {
-    throw Str("XML file does not contain a FieldBook node! Not a valid Talvex file.");
-  }
+  CXmlNode* fieldBook = talvex::FieldBook(root);
   for (CXmlNode* record = fieldBook->firstChild; record != nullptr; record = record->nextSibling) {
     Record(record, root, list);
   }
@@ -79,6 +72,6 @@ int CVornConverter::OutputScaleFactor(const char* operation, CVornLineList& list
   if (!stations.FindById(currentStationId, station)) return 0;
   CVornLine* line = NewLine(operation, list);
   scaleFactor = station.GetScaleFactor();
-  Append(line, 0, Number("Sf:%.6f", scaleFactor), list);
+  Append(line, vorn::kLabelInfo, Number("Sf:%.6f", scaleFactor), list);
   return 1;
 }

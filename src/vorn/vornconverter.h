@@ -19,6 +19,7 @@
 #include "survey/azimuthrec.h"
 #include "survey/station.h"
 #include "survey/target.h"
+#include "vorn/vornlabels.h"
 #include "vorn/vornlinelist.h"
 #include "vorn/vornunits.h"
 #include "xml/xml.h"
@@ -106,15 +107,15 @@ class CVornConverter {
 
   int stationSet = 0;  // 1 while the current station's scale-factor line is owed
   uint32_t currentStationId = 0;
-  double currentPrismConstant = vorn::NoValue;
+  double currentPrismConstant = talvex::kNoValue;
   double orientationCorrection = 0.0;
-  int distanceUnits = vorn::kMetres;
-  int angleUnits = vorn::kDecimalDegrees;
-  int temperatureUnits = vorn::kCelsius;
-  int pressureUnits = vorn::kMillibar;
+  int distanceUnits = talvex::kMetres;
+  int angleUnits = talvex::kDecimalDegrees;
+  int temperatureUnits = talvex::kCelsius;
+  int pressureUnits = talvex::kMillibar;
   double scaleFactor = 1.0;
   double earthRadius = 6372000.0;
-  double lastRefraction = vorn::NoValue;
+  double lastRefraction = talvex::kNoValue;
   Str number_;  // Number's result
 };
 

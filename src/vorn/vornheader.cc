@@ -1,69 +1,47 @@
 // The header records of a Vorn file: job name, units, date and time,
 // instrument, and the Earth radius of the ellipsoid.
+#include "talvex/fields.h"
+#include "talvex/frame.h"
+#include "talvex/units.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
-#include "vorn/vornfields.h"
 
 namespace {
 
-// Sets `code` from the element's text when it is one of the listed texts;
-// any other text, or no element, leaves the code as it is.
-struct UnitText {
-  const char* text;
-  int code;
-};
-
-template <size_t N>
-void ReadUnit(const CXmlNode* settings, const char* element, const UnitText (&table)[N],
-              int& code) {
-  const CXmlNode* node = settings->FindChild(element);
-  if (node == nullptr) return;
-  for (const UnitText& entry : table) {
-    if (node->text == entry.text) {
-      code = entry.code;
-      return;
-    }
-  }
-}
-
-const UnitText kDistanceTexts[] = {{"InternationalFeet", vorn::kInternationalFeet},
-                                   {"USSurveyFeet", vorn::kUSSurveyFeet}};
-const UnitText kAngleTexts[] = {{"DMSDegrees", vorn::kDegreesMinutesSeconds},
-                                {"Mils", vorn::kMils},
-                                {"Gons", vorn::kGons},
-                                {"QuadrantBearings", vorn::kDegreesMinutesSeconds}};
-const UnitText kTemperatureTexts[] = {{"Fahrenheit", vorn::kFahrenheit}};
-const UnitText kPressureTexts[] = {{"InchHg", vorn::kInchesOfMercury},
-                                   {"mmHg", vorn::kMillimetresOfMercury}};
+// The DisplaySettings texts Vorn files know ("MilliBar" is millibar, the
+// default, so it needs no entry).
+const talvex::UnitText kDistanceTexts[] = {{"InternationalFeet", talvex::kInternationalFeet},
+                                           {"USSurveyFeet", talvex::kUSSurveyFeet}};
+const talvex::UnitText kAngleTexts[] = {{"DMSDegrees", talvex::kDegreesMinutesSeconds},
+                                        {"Mils", talvex::kMils},
+                                        {"Gons", talvex::kGons},
+                                        {"QuadrantBearings", talvex::kDegreesMinutesSeconds}};
+const talvex::UnitText kTemperatureTexts[] = {{"Fahrenheit", talvex::kFahrenheit}};
+const talvex::UnitText kPressureTexts[] = {{"InchHg", talvex::kInchesOfMercury},
+                                           {"mmHg", talvex::kMillimetresOfMercury}};
 
 }  // namespace
 
 int CVornConverter::HandleJobFile(CXmlNode* element, CVornLineList& list) {
   if (CXmlAttr* jobName = element->FindAttribute("jobName")) {
     CVornLine* line = NewLine("HandleJobFile", list);
-    Append(line, 50, jobName->value, list);
+    Append(line, vorn::kLabelJobName, jobName->value, list);
   }
-  CXmlNode* environment = element->FindChild("Environment");
-  if (environment == nullptr) {
-    throw Str("XML file does not contain an Environment node! Not a valid Talvex file.");
-  }
-  CXmlNode* settings = environment->FindChild("DisplaySettings");
-  if (settings == nullptr) {
-    throw Str("XML file does not contain an DisplaySettings node! Not a valid Talvex file.");
-  }
-  ReadUnit(settings, "DistanceUnits", kDistanceTexts, distanceUnits);
-  ReadUnit(settings, "AngleUnits", kAngleTexts, angleUnits);
-  ReadUnit(settings, "TemperatureUnits", kTemperatureTexts, temperatureUnits);
-  ReadUnit(settings, "PressureUnits", kPressureTexts, pressureUnits);
+  CXmlNode* settings = talvex::DisplaySettings(element);
+  talvex::ReadUnit(settings, "DistanceUnits", kDistanceTexts, &distanceUnits);
+  talvex::ReadUnit(settings, "AngleUnits", kAngleTexts, &angleUnits);
+  talvex::ReadUnit(settings, "TemperatureUnits", kTemperatureTexts, &temperatureUnits);
+  talvex::ReadUnit(settings, "PressureUnits", kPressureTexts, &pressureUnits);
   return HandleUnits(distanceUnits, angleUnits, temperatureUnits, pressureUnits, list);
 }
 
 int CVornConverter::HandleUnits(int distance, int angle, int temperature, int pressure,
                                 CVornLineList& list) {
   // Both kinds of feet show as one distance digit.
-  int distanceDigit = distance == vorn::kMetres ? 1 : 2;
+  int distanceDigit = distance == talvex::kMetres ? 1 : 2;
   CVornLine* line = NewLine("HandleUnits", list);
-  Append(line, 23, Format("%d%d%d%d", pressure, temperature, distanceDigit, angle), list);
+  Append(line, vorn::kLabelUnits, Format("%d%d%d%d", pressure, temperature, distanceDigit, angle),
+         list);
   return 1;
 }
 
@@ -78,20 +56,20 @@ int CVornConverter::HandleTimeStamp(CXmlNode* element, CVornLineList& list) {
   Str time = stamp.Mid(split + 1, stamp.GetLength());
   CVornLine* dateLine = NewLine("HandleTimeStamp", list);
   CVornLine* timeLine = NewLine("HandleTimeStamp", list);
-  Append(dateLine, 51, date, list);
-  Append(timeLine, 52, time, list);
+  Append(dateLine, vorn::kLabelDate, date, list);
+  Append(timeLine, vorn::kLabelTime, time, list);
   return 1;
 }
 
 int CVornConverter::HandleInstrumentRecord(CXmlNode* element, CVornLineList& list) {
   if (CXmlNode* type = element->FindChild("Type")) {
     CVornLine* line = NewLine("HandleInstrumentRecord", list);
-    Append(line, 0, Format("Instrument: %s", type->text.GetChars()), list);
+    Append(line, vorn::kLabelInfo, Format("Instrument: %s", type->text.GetChars()), list);
   }
   CXmlNode* serial = element->FindChild("Serial");
   if (serial != nullptr && serial->text.GetLength() > 0) {
     CVornLine* line = NewLine("HandleInstrumentRecord", list);
-    Append(line, 55, serial->text, list);
+    Append(line, vorn::kLabelSerialNumber, serial->text, list);
   }
   return 1;
 }
@@ -100,6 +78,6 @@ int CVornConverter::HandleEllipsoidRecord(CXmlNode* element, CVornLineList& list
   (void)list;
   CXmlNode* radius = element->FindChild("EarthRadius");
   if (radius == nullptr || radius->text.GetLength() == 0) return 0;
-  earthRadius = vorn::ReadNumber(radius->text);
+  earthRadius = talvex::ReadNumber(radius->text);
   return 1;
 }

@@ -51,7 +51,7 @@ size_t CVornLine::Render(char* out) const {
 
 int CVornLine::Write(OutputFile* file) const {
   if (file == nullptr) return 0;
-  char buffer[kMaxRendered];
-  file->Write(buffer, Render(buffer));
+  static_assert(kMaxRendered <= OutputFile::kMaxReserve, "a line fits the reserve");
+  file->Advance(Render(file->Reserve(kMaxRendered)));
   return 1;
 }

@@ -21,7 +21,7 @@ class CVornLine {
   static constexpr int32_t kMaxText = 100;
   static constexpr size_t kMaxRendered = 11 + 1 + kMaxText + 2;
 
-  CVornLine() : shortText{} {}
+  CVornLine() noexcept : shortText{} {}
   CVornLine(const CVornLine&) = delete;
   CVornLine& operator=(const CVornLine&) = delete;
   ~CVornLine() {

@@ -1,19 +1,10 @@
 #include "vorn/vornlinelist.h"
 
-#include <new>
-
 #include "text/outputfile.h"
 
 CVornLine* CVornLineList::NewLine() {
-  if (used_ == kBlockLines) {
-    Block* block = new (std::nothrow) Block;
-    if (block == nullptr) return nullptr;
-    block->previous = blocks_;
-    blocks_ = block;
-    used_ = 0;
-  }
-  CVornLine* line = &blocks_->lines[used_++];
-  line->pooled = true;
+  CVornLine* line = pool_.New();
+  if (line != nullptr) line->pooled = true;
   return line;
 }
 
@@ -43,12 +34,7 @@ int CVornLineList::RemoveAll() {
   madeWithNew_ = 0;
   first = nullptr;
   last = nullptr;
-  while (blocks_ != nullptr) {
-    Block* previous = blocks_->previous;
-    delete blocks_;
-    blocks_ = previous;
-  }
-  used_ = kBlockLines;
+  pool_.Release();
   return 1;
 }
 

@@ -3,14 +3,15 @@
 // list at once, so a conversion that fails writes nothing.
 //
 // A job has hundreds of thousands of lines, so the list also keeps storage
-// for them: NewLine hands out lines from blocks of many lines that the list
-// releases all at once, instead of a heap block per line. Lines made with
+// for them: NewLine hands out lines from a BlockPool that the list releases
+// all at once, instead of a heap block per line. Lines made with
 // new can be added as well; the list deletes those one by one.
 #ifndef TALVEX_VORN_VORNLINELIST_H_
 #define TALVEX_VORN_VORNLINELIST_H_
 
 #include <cstddef>
 
+#include "text/blockpool.h"
 #include "text/str.h"
 #include "vorn/vornline.h"
 
@@ -39,18 +40,10 @@ class CVornLineList {
   const CVornLine* GetLast() const { return last; }
 
  private:
-  // Lines handed out by NewLine, in blocks of kBlockLines.
-  static constexpr size_t kBlockLines = 1024;
-  struct Block {
-    Block* previous;
-    CVornLine lines[kBlockLines];
-  };
-
   CVornLine* first = nullptr;
   CVornLine* last = nullptr;
-  size_t madeWithNew_ = 0;     // lines added that are not from NewLine
-  Block* blocks_ = nullptr;    // newest first
-  size_t used_ = kBlockLines;  // lines handed out of the newest block
+  size_t madeWithNew_ = 0;  // lines added that are not from NewLine
+  BlockPool<CVornLine> pool_;
 };
 
 #endif  // TALVEX_VORN_VORNLINELIST_H_

@@ -1,37 +1,32 @@
 // Distance offsets, and what the end of the field book still owes.
+#include "talvex/fields.h"
+#include "talvex/required.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
-#include "vorn/vornfields.h"
 
 namespace {
 
 const int32_t kNameLimit = 200;  // bytes of a name an offset line shows
 
-CXmlNode* Require(CXmlNode* parent, const char* child, const char* message) {
-  CXmlNode* node = parent->FindChild(child);
-  if (node == nullptr) throw Str(message);
-  return node;
-}
-
 }  // namespace
 
 int CVornConverter::HandleDistanceOffsetRecord(CXmlNode* element, CVornLineList& list) {
-  CXmlNode* pointName = Require(element, "PointName",
-                                "DistanceOffsetRecord includes no PointName! Invalid Talvex file.");
+  CXmlNode* pointName = talvex::RequiredChild(
+      element, "PointName", "DistanceOffsetRecord includes no PointName! Invalid Talvex file.");
   CXmlNode* circle = element->FindChild("Circle");
   if (circle == nullptr) return 0;
   CXmlNode* horizontal =
-      Require(circle, "HorizontalCircle",
-              "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
+      talvex::RequiredChild(circle, "HorizontalCircle",
+                            "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
   CXmlNode* vertical =
-      Require(circle, "VerticalCircle",
-              "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
-  CXmlNode* edm = Require(circle, "EDMDistance",
-                          "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
-  CXmlNode* direction = Require(element, "Direction",
-                                "DistanceOffsetRecord includes no Direction! Invalid Talvex file.");
-  CXmlNode* distance = Require(element, "Distance",
-                               "DistanceOffsetRecord includes no Distance! Invalid Talvex file.");
+      talvex::RequiredChild(circle, "VerticalCircle",
+                            "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
+  CXmlNode* edm = talvex::RequiredChild(
+      circle, "EDMDistance", "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
+  CXmlNode* direction = talvex::RequiredChild(
+      element, "Direction", "DistanceOffsetRecord includes no Direction! Invalid Talvex file.");
+  CXmlNode* distance = talvex::RequiredChild(
+      element, "Distance", "DistanceOffsetRecord includes no Distance! Invalid Talvex file.");
   if (horizontal->text.GetLength() == 0 || vertical->text.GetLength() == 0 ||
       edm->text.GetLength() == 0) {
     return 0;
@@ -39,22 +34,22 @@ int CVornConverter::HandleDistanceOffsetRecord(CXmlNode* element, CVornLineList&
 
   // The offset's own observation: no orientation correction, no
   // normalisation, as the instrument read it.
-  double slope = ConvertDistance(vorn::ReadNumber(edm->text)) * scaleFactor;
-  double hz = ConvertAngle(vorn::ReadNumber(horizontal->text), 1);
-  double vt = ConvertAngle(vorn::ReadNumber(vertical->text), 1);
+  double slope = ConvertDistance(talvex::ReadNumber(edm->text)) * scaleFactor;
+  double hz = ConvertAngle(talvex::ReadNumber(horizontal->text), 1);
+  double vt = ConvertAngle(talvex::ReadNumber(vertical->text), 1);
   Str name = pointName->text.Left(kNameLimit);
 
   CVornLine* observationLine = NewLine("HandleDistanceOffsetRecord", list);
   CVornLine* offsetLine = NewLine("HandleDistanceOffsetRecord", list);
   Append(
-      observationLine, 0,
+      observationLine, vorn::kLabelInfo,
       Format("Dist Offset: Pt: %s, Hz: %.5f, Vt: %.5f, SD: %.3f", name.GetChars(), hz, vt, slope),
       list);
   if (distance->text.GetLength() > 0) {
-    Append(offsetLine, 0,
+    Append(offsetLine, vorn::kLabelInfo,
            Format("Dist Offset: Pt: %s, Dir: %s, Dist: %.3f", name.GetChars(),
                   direction->text.Left(kNameLimit).GetChars(),
-                  ConvertDistance(vorn::ReadNumber(distance->text))),
+                  ConvertDistance(talvex::ReadNumber(distance->text))),
            list);
   }
   return 1;

@@ -3,38 +3,15 @@
 // that later back bearings look for.
 #include <new>
 
+#include "talvex/fields.h"
+#include "talvex/pointrecord.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
-#include "vorn/vornfields.h"
 #include "xml/xmlchildnames.h"
 
 namespace {
 
 const char kHandler[] = "HandlePointRecord";
-
-// The children a point record's conversion reads, found in one walk.
-enum PointChild {
-  kDeleted,
-  kName,
-  kCode,
-  kSurveyMethod,
-  kClassification,
-  kMethod,
-  kAzimuth,
-  kSourcePoint,
-  kGrid,
-  kCircle,
-  kStationId,
-  kTargetId,
-  kTargetHeight,
-  kGridDeltas,
-  kPointChildren
-};
-constexpr XmlChildNames::Name kPointNames[kPointChildren] = {
-    "Deleted",   "Name",     "Code",         "SurveyMethod", "Classification",
-    "Method",    "Azimuth",  "SourcePoint",  "Grid",         "Circle",
-    "StationID", "TargetID", "TargetHeight", "GridDeltas"};
-constexpr XmlChildNames kPointChildNames(kPointNames);
 
 constexpr XmlChildNames::Name kGridNames[] = {"North", "East", "Elevation"};
 constexpr XmlChildNames kGridChildNames(kGridNames);
@@ -44,11 +21,6 @@ constexpr XmlChildNames kCircleChildNames(kCircleNames);
 constexpr XmlChildNames::Name kDeltaNames[] = {"deltaNorth", "deltaEast", "deltaElevation"};
 constexpr XmlChildNames kDeltaChildNames(kDeltaNames);
 
-CXmlNode* Require(CXmlNode* node, const char* message) {
-  if (node == nullptr) throw Str(message);
-  return node;
-}
-
 bool IsEmpty(const CXmlNode* node) {
   return node->text.GetLength() == 0;
 }
@@ -57,76 +29,58 @@ bool IsEmpty(const CXmlNode* node) {
 
 int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLineList& list) {
   (void)root;
-  CXmlNode* child[kPointChildren];
-  kPointChildNames.Find(element, child);
-  // A record without Deleted counts as not deleted.
-  CXmlNode* deleted = child[kDeleted];
-  if (deleted != nullptr && deleted->text != "false") return 0;
+  talvex::PointRecord point;
+  if (!point.Open(element)) return 0;
 
-  CXmlNode* name = Require(child[kName], "PointRecord includes no Name node! Invalid Talvex file.");
-  CXmlNode* code = Require(child[kCode], "PointRecord includes no Code node! Invalid Talvex file.");
-  if (element->FindAttribute("ID") == nullptr) {
-    throw Str("PointRecord includes no ID attribute! Invalid Talvex file.");
-  }
-  Require(child[kSurveyMethod], "PointRecord includes no SurveyMethod node! Invalid Talvex file.");
-  CXmlNode* classification = Require(
-      child[kClassification], "PointRecord includes no Classification node! Invalid Talvex file.");
-  CXmlNode* method =
-      Require(child[kMethod], "PointRecord includes no Method node! Invalid Talvex file.");
-
-  if (method->text == "AzimuthOnly") {
-    CXmlNode* azimuth =
-        Require(child[kAzimuth], "PointRecord includes no Azimuth node! Invalid Talvex file.");
-    CXmlNode* source = Require(child[kSourcePoint],
-                               "PointRecord includes no SourcePoint node! Invalid Talvex file.");
+  if (point.azimuth != nullptr) {
     std::unique_ptr<CAzimuthRec> record(new (std::nothrow) CAzimuthRec);
     if (!record) {
       throw Str("Not enough memory! (HandlePointRecord failed to create CAzimuthRec object)");
     }
-    record->Set(source->text, name->text, vorn::ReadNumber(azimuth->text));
+    record->Set(point.sourcePoint->text, point.name->text, talvex::ReadNumber(point.azimuth->text));
     azimuths.AddTail(record.release());
   }
 
-  if (CXmlNode* grid = child[kGrid]) {
+  if (CXmlNode* grid = point.child[talvex::kGrid]) {
     CXmlNode* found[3];
     kGridChildNames.Find(grid, found);
     CXmlNode* coordinates[3] = {
-        Require(found[0], "GridRecord includes no North node! Invalid Talvex file."),
-        Require(found[1], "GridRecord includes no East node! Invalid Talvex file."),
-        Require(found[2], "GridRecord includes no Elevation node! Invalid Talvex file.")};
+        talvex::Required(found[0], "GridRecord includes no North node! Invalid Talvex file."),
+        talvex::Required(found[1], "GridRecord includes no East node! Invalid Talvex file."),
+        talvex::Required(found[2], "GridRecord includes no Elevation node! Invalid Talvex file.")};
     CVornLine* lines[3] = {NewLine(kHandler, list), NewLine(kHandler, list),
                            NewLine(kHandler, list)};
-    OutputNameAndCode(name, code, list);
+    OutputNameAndCode(point.name, point.code, list);
     for (int i = 0; i < 3; ++i) {
       if (IsEmpty(coordinates[i])) continue;
-      double value = ConvertDistance(vorn::ReadNumber(coordinates[i]->text));
-      Append(lines[i], 37 + i, Number("%.3f", value), list);
+      double value = ConvertDistance(talvex::ReadNumber(coordinates[i]->text));
+      Append(lines[i], vorn::kLabelGridNorth + i, Number("%.3f", value), list);
     }
   }
 
-  if (CXmlNode* circle = child[kCircle]) {
-    CXmlNode* stationId =
-        Require(child[kStationId],
-                "PointRecord (with observations) includes no StationID node! Invalid Talvex file.");
+  if (CXmlNode* circle = point.child[talvex::kCircle]) {
+    CXmlNode* stationId = talvex::Required(
+        point.child[talvex::kStationId],
+        "PointRecord (with observations) includes no StationID node! Invalid Talvex file.");
     // Observations from any other station than the current one are not ours.
-    if (vorn::ReadHexId(stationId->text, vorn::kPointIdLimit) != currentStationId) return 0;
+    if (talvex::ReadHexId(stationId->text, talvex::kPointIdLimit) != currentStationId) return 0;
 
     // A new station's scale-factor line goes before its first observation
     // that is not a backsight.
-    if (stationSet == 1 && classification->text != "BackSight") {
+    if (stationSet == 1 && point.classification->text != "BackSight") {
       if (OutputScaleFactor(kHandler, list)) stationSet = 0;
     }
 
     CXmlNode* found[4];
     kCircleChildNames.Find(circle, found);
-    CXmlNode* horizontal =
-        Require(found[0], "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
-    CXmlNode* vertical =
-        Require(found[1], "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
-    CXmlNode* distance =
-        Require(found[2], "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
+    CXmlNode* horizontal = talvex::Required(
+        found[0], "CircleRecord includes no HorizontalCircle node! Invalid Talvex file.");
+    CXmlNode* vertical = talvex::Required(
+        found[1], "CircleRecord includes no VerticalCircle node! Invalid Talvex file.");
+    CXmlNode* distance = talvex::Required(
+        found[2], "CircleRecord includes no EDMDistance node! Invalid Talvex file.");
     CXmlNode* faceNode =
-        Require(found[3], "CircleRecord includes no Face node! Invalid Talvex file.");
+        talvex::Required(found[3], "CircleRecord includes no Face node! Invalid Talvex file.");
 
     int face;
     if (faceNode->text == "Face1") {
@@ -134,32 +88,34 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     } else if (faceNode->text == "Face2") {
       face = 2;
     } else {
-      face = vorn::ReadNumber(vertical->text) < 180 ? 1 : 2;
+      face = talvex::ReadNumber(vertical->text) < 180 ? 1 : 2;
     }
 
-    OutputTargetDetailsIfChanged(child[kTargetId], list);
+    OutputTargetDetailsIfChanged(point.child[talvex::kTargetId], list);
     CVornLine* horizontalLine = NewLine(kHandler, list);
     CVornLine* verticalLine = NewLine(kHandler, list);
     CVornLine* distanceLine = NewLine(kHandler, list);
-    OutputNameAndCode(name, code, list);
-    OutputTargetHeight(child[kTargetHeight], list);
+    OutputNameAndCode(point.name, point.code, list);
+    OutputTargetHeight(point.child[talvex::kTargetHeight], list);
 
     if (!IsEmpty(horizontal)) {
-      double angle = NormalizeAngle(vorn::ReadNumber(horizontal->text) + orientationCorrection);
-      Append(horizontalLine, face == 1 ? 7 : 17, Number("%.5f", ConvertAngle(angle, 1)), list);
+      double angle = NormalizeAngle(talvex::ReadNumber(horizontal->text) + orientationCorrection);
+      Append(horizontalLine, face == 1 ? vorn::kLabelHorizontalFace1 : vorn::kLabelHorizontalFace2,
+             Number("%.5f", ConvertAngle(angle, 1)), list);
     }
     if (!IsEmpty(vertical)) {
-      double angle = ConvertAngle(vorn::ReadNumber(vertical->text), 1);
-      Append(verticalLine, face == 1 ? 8 : 18, Number("%.5f", angle), list);
+      double angle = ConvertAngle(talvex::ReadNumber(vertical->text), 1);
+      Append(verticalLine, face == 1 ? vorn::kLabelVerticalFace1 : vorn::kLabelVerticalFace2,
+             Number("%.5f", angle), list);
     }
     if (!IsEmpty(distance)) {
-      double slope = ConvertDistance(vorn::ReadNumber(distance->text) * scaleFactor);
-      Append(distanceLine, 9, Number("%.3f", slope), list);
+      double slope = ConvertDistance(talvex::ReadNumber(distance->text) * scaleFactor);
+      Append(distanceLine, vorn::kLabelSlopeDistance, Number("%.3f", slope), list);
     }
   }
 
-  if (classification->text == "Stakeout") {
-    CXmlNode* deltas = child[kGridDeltas];
+  if (point.classification->text == "Stakeout") {
+    CXmlNode* deltas = point.child[talvex::kGridDeltas];
     if (deltas == nullptr) return 1;
     CXmlNode* values[3];
     kDeltaChildNames.Find(deltas, values);
@@ -168,8 +124,8 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
                            NewLine(kHandler, list)};
     for (int i = 0; i < 3; ++i) {
       if (IsEmpty(values[i])) continue;
-      double value = ConvertDistance(vorn::ReadNumber(values[i]->text));
-      Append(lines[i], 40 + i, Number("%.3f", value), list);
+      double value = ConvertDistance(talvex::ReadNumber(values[i]->text));
+      Append(lines[i], vorn::kLabelDeltaNorth + i, Number("%.3f", value), list);
     }
   }
   return 1;
@@ -178,26 +134,28 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
 int CVornConverter::OutputNameAndCode(CXmlNode* name, CXmlNode* code, CVornLineList& list) {
   CVornLine* nameLine = NewLine("OutputNameAndCode", list);
   CVornLine* codeLine = NewLine("OutputNameAndCode", list);
-  Append(nameLine, 5, name->text, list);
-  if (!IsEmpty(code)) Append(codeLine, 4, code->text, list);
+  Append(nameLine, vorn::kLabelPointName, name->text, list);
+  if (!IsEmpty(code)) Append(codeLine, vorn::kLabelPointCode, code->text, list);
   return 1;
 }
 
 int CVornConverter::OutputTargetDetailsIfChanged(CXmlNode* targetId, CVornLineList& list) {
   if (targetId == nullptr) return 0;
   CTarget target;
-  if (!targets.FindById(vorn::ReadHexId(targetId->text, vorn::kPointIdLimit), target)) return 0;
+  if (!targets.FindById(talvex::ReadHexId(targetId->text, talvex::kPointIdLimit), target)) return 0;
   // The prism constant is written only when it changes.
   if (target.GetPrismConstant() == currentPrismConstant) return 0;
   CVornLine* line = NewLine("OutputTargetDetailsIfChanged", list);
   currentPrismConstant = target.GetPrismConstant();
-  Append(line, 33, Number("%.3f", ConvertDistance(currentPrismConstant)), list);
+  Append(line, vorn::kLabelPrismConstant, Number("%.3f", ConvertDistance(currentPrismConstant)),
+         list);
   return 1;
 }
 
 int CVornConverter::OutputTargetHeight(CXmlNode* targetHeight, CVornLineList& list) {
   if (targetHeight == nullptr || IsEmpty(targetHeight)) return 0;
   CVornLine* line = NewLine("OutputTargetDetailsIfChanged", list);
-  Append(line, 6, Number("%.3f", ConvertDistance(vorn::ReadNumber(targetHeight->text))), list);
+  Append(line, vorn::kLabelTargetHeight,
+         Number("%.3f", ConvertDistance(talvex::ReadNumber(targetHeight->text))), list);
   return 1;
 }

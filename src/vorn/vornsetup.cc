@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
+#include "talvex/fields.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
-#include "vorn/vornfields.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ bool HasText(const CXmlNode* node) {
 
 // The scanf number of an optional child, or `fallback` without one.
 double OptionalNumber(const CXmlNode* node, double fallback) {
-  return node == nullptr ? fallback : vorn::ScanNumber(node->text, fallback);
+  return node == nullptr ? fallback
+                         : talvex::ScanNumber(node->text, talvex::kRecordLimit, fallback);
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ int CVornConverter::HandleTargetRecord(CXmlNode* element, CVornLineList& list) {
 
   std::unique_ptr<CTarget> target(new (std::nothrow) CTarget);
   if (!target) throw Str("Not enough memory! (HandleTargetRecord failed to create CTarget object)");
-  target->Set(vorn::ReadHexId(id->value, vorn::kRecordLimit), OptionalNumber(constant, 0.0),
+  target->Set(talvex::ReadHexId(id->value, talvex::kRecordLimit), OptionalNumber(constant, 0.0),
               OptionalNumber(offset, 0.0));
   targets.AddTail(target.release());
   return 1;
@@ -48,26 +49,30 @@ int CVornConverter::HandleAtmosphereRecord(CXmlNode* element, CVornLineList& lis
     if (!record) {
       throw Str("Not enough memory! (HandleAtmosphereRecord failed to create CAtmosRec object)");
     }
-    record->Set(
-        vorn::ReadHexId(id->value, vorn::kRecordLimit),
-        HasText(temperature) ? vorn::ScanNumber(temperature->text, vorn::NoValue) : vorn::NoValue,
-        HasText(pressure) ? vorn::ScanNumber(pressure->text, vorn::NoValue) : vorn::NoValue,
-        HasText(ppm) ? vorn::ScanNumber(ppm->text, vorn::NoValue) : vorn::NoValue);
+    record->Set(talvex::ReadHexId(id->value, talvex::kRecordLimit),
+                HasText(temperature)
+                    ? talvex::ScanNumber(temperature->text, talvex::kRecordLimit, talvex::kNoValue)
+                    : talvex::kNoValue,
+                HasText(pressure)
+                    ? talvex::ScanNumber(pressure->text, talvex::kRecordLimit, talvex::kNoValue)
+                    : talvex::kNoValue,
+                HasText(ppm) ? talvex::ScanNumber(ppm->text, talvex::kRecordLimit, talvex::kNoValue)
+                             : talvex::kNoValue);
     atmospheres.AddTail(record.release());
   }
 
   // Refraction lines are written only when the coefficient really changes.
   CXmlNode* refraction = element->FindChild("Refraction");
   if (!HasText(refraction)) return 1;
-  double coefficient = vorn::ReadNumber(refraction->text);
-  if (lastRefraction != vorn::NoValue && !(std::fabs(coefficient - lastRefraction) > 0.0001)) {
+  double coefficient = talvex::ReadNumber(refraction->text);
+  if (lastRefraction != talvex::kNoValue && !(std::fabs(coefficient - lastRefraction) > 0.0001)) {
     return 1;
   }
   CVornLine* radiusLine = NewLine("HandleAtmosphereRecord", list);
   CVornLine* refractionLine = NewLine("HandleAtmosphereRecord", list);
   lastRefraction = coefficient;
-  Append(radiusLine, 58, Number("%.3f", earthRadius), list);
-  Append(refractionLine, 59, Number("%.3f", coefficient), list);
+  Append(radiusLine, vorn::kLabelEarthRadius, Number("%.3f", earthRadius), list);
+  Append(refractionLine, vorn::kLabelRefraction, Number("%.3f", coefficient), list);
   return 1;
 }
 
@@ -78,31 +83,35 @@ int CVornConverter::HandleStationRecord(CXmlNode* element, CVornLineList& list) 
   }
   CXmlNode* name = element->FindChild("StationName");
   if (name == nullptr) throw Str("StationRecord includes no name node! Invalid Talvex file.");
-  uint32_t id = vorn::ReadHexId(idAttribute->value, vorn::kRecordLimit);
+  uint32_t id = talvex::ReadHexId(idAttribute->value, talvex::kRecordLimit);
 
   CXmlNode* heightNode = element->FindChild("TheodoliteHeight");
   double height = OptionalNumber(heightNode, 0.0);
   double factor = OptionalNumber(element->FindChild("ScaleFactor"), 0.0);
   // A setup with no backsight measurements is not converted at all.
   CXmlNode* backsights = element->FindChild("NumberOfBacksightMeasurements");
-  if (backsights != nullptr && vorn::ScanCount(backsights->text) == 0) return 0;
+  if (backsights != nullptr && talvex::ScanCount(backsights->text, talvex::kRecordLimit) == 0)
+    return 0;
 
   CAtmosRec atmosphere;
   CXmlNode* atmosphereId = element->FindChild("AtmosphereID");
   if (atmosphereId != nullptr &&
-      atmospheres.FindById(vorn::ReadHexId(atmosphereId->text, vorn::kRecordLimit), atmosphere)) {
+      atmospheres.FindById(talvex::ReadHexId(atmosphereId->text, talvex::kRecordLimit),
+                           atmosphere)) {
     CVornLine* lines[3] = {NewLine("HandleStationRecord", list),
                            NewLine("HandleStationRecord", list),
                            NewLine("HandleStationRecord", list)};
-    if (atmosphere.GetTemperature() != vorn::NoValue) {
-      Append(lines[0], 56, Number("%.1f", ConvertTemperature(atmosphere.GetTemperature())), list);
+    if (atmosphere.GetTemperature() != talvex::kNoValue) {
+      Append(lines[0], vorn::kLabelTemperature,
+             Number("%.1f", ConvertTemperature(atmosphere.GetTemperature())), list);
     }
-    if (atmosphere.GetPressure() != vorn::NoValue) {
-      const char* format = pressureUnits == vorn::kInchesOfMercury ? "%.2f" : "%.1f";
-      Append(lines[1], 74, Number(format, ConvertPressure(atmosphere.GetPressure())), list);
+    if (atmosphere.GetPressure() != talvex::kNoValue) {
+      const char* format = pressureUnits == talvex::kInchesOfMercury ? "%.2f" : "%.1f";
+      Append(lines[1], vorn::kLabelPressure,
+             Number(format, ConvertPressure(atmosphere.GetPressure())), list);
     }
-    if (atmosphere.GetPpm() != vorn::NoValue) {
-      Append(lines[2], 30, Number("%.0f", atmosphere.GetPpm()), list);
+    if (atmosphere.GetPpm() != talvex::kNoValue) {
+      Append(lines[2], vorn::kLabelPpm, Number("%.0f", atmosphere.GetPpm()), list);
     }
   }
 
@@ -115,8 +124,9 @@ int CVornConverter::HandleStationRecord(CXmlNode* element, CVornLineList& list) 
 
   CVornLine* nameLine = NewLine("HandleStationRecord", list);
   CVornLine* heightLine = NewLine("HandleStationRecord", list);
-  Append(nameLine, 2, name->text, list);
-  if (HasText(heightNode)) Append(heightLine, 3, Number("%.3f", ConvertDistance(height)), list);
+  Append(nameLine, vorn::kLabelStationName, name->text, list);
+  if (HasText(heightNode))
+    Append(heightLine, vorn::kLabelInstrumentHeight, Number("%.3f", ConvertDistance(height)), list);
 
   // The station's own scale factor applies from its scale-factor line on.
   scaleFactor = 1.0;
@@ -140,16 +150,16 @@ int CVornConverter::HandleBackBearingRecord(CXmlNode* element, CVornLineList& li
 
   CVornLine* backSightLine = NewLine("HandleBackBearingRecord", list);
   CVornLine* bearingLine = NewLine("HandleBackBearingRecord", list);
-  Append(backSightLine, 62, backSight->text, list);
+  Append(backSightLine, vorn::kLabelBackSightName, backSight->text, list);
 
   // The bearing as the circle showed it, from face 2 when face 1 is empty.
   double bearing = 0.0;
   CXmlNode* face1 = element->FindChild("Face1HorizontalCircle");
   CXmlNode* face2 = element->FindChild("Face2HorizontalCircle");
   if (HasText(face1)) {
-    bearing = vorn::ReadNumber(face1->text);
+    bearing = talvex::ReadNumber(face1->text);
   } else if (face1 != nullptr && HasText(face2)) {
-    bearing = NormalizeAngle(vorn::ReadNumber(face2->text) + 180);
+    bearing = NormalizeAngle(talvex::ReadNumber(face2->text) + 180);
   }
 
   // A backsight whose azimuth was given from this station orients the
@@ -158,9 +168,9 @@ int CVornConverter::HandleBackBearingRecord(CXmlNode* element, CVornLineList& li
   CAzimuthRec azimuth;
   if (azimuths.Find(stationName->text, backSight->text, azimuth)) {
     CXmlNode* correction = element->FindChild("OrientationCorrection");
-    if (HasText(correction)) orientationCorrection = vorn::ReadNumber(correction->text);
+    if (HasText(correction)) orientationCorrection = talvex::ReadNumber(correction->text);
     bearing = azimuth.GetAzimuth();
   }
-  Append(bearingLine, 21, Number("%.5f", ConvertAngle(bearing, 1)), list);
+  Append(bearingLine, vorn::kLabelBackBearing, Number("%.5f", ConvertAngle(bearing, 1)), list);
   return 1;
 }

@@ -6,28 +6,7 @@ namespace vorn {
 
 namespace {
 
-// Both kinds of feet use this one factor in Vorn files.
-constexpr double kFeetPerMetre = 3.28083333333;
 constexpr double kMillimetresOfMercuryPerMillibar = 0.7500617;
-
-double PackDegreesMinutesSeconds(double value, int secondDecimals) {
-  double degrees = std::floor(value);
-  double minutesExact = (value - degrees) * 60;
-  double minutes = std::floor(minutesExact);
-  double secondsExact = (minutesExact - minutes) * 60;
-  double scale = std::pow(10.0, secondDecimals);
-  double seconds = std::floor(secondsExact * scale + 0.5) / scale;
-  if (seconds >= 60) {
-    seconds = 0;
-    minutes += 1;
-    if (minutes >= 60) {
-      minutes = 0;
-      degrees += 1;
-      if (degrees >= 360) degrees = 0;
-    }
-  }
-  return minutes / 100 + degrees + seconds / 10000;
-}
 
 }  // namespace
 
@@ -47,33 +26,35 @@ double NormalizeAngle(double degrees) {
 }
 
 double ConvertDistance(double metres, int distanceUnits) {
-  if (metres == NoValue) return metres;
-  if (distanceUnits == kInternationalFeet || distanceUnits == kUSSurveyFeet) {
-    return metres * kFeetPerMetre;
+  if (metres == talvex::kNoValue) return metres;
+  if (distanceUnits == talvex::kInternationalFeet || distanceUnits == talvex::kUSSurveyFeet) {
+    return metres * talvex::kVornFeetPerMetre;
   }
   return metres;
 }
 
 double ConvertTemperature(double celsius, int temperatureUnits) {
-  if (temperatureUnits == kCelsius || celsius == NoValue) return celsius;
+  if (temperatureUnits == talvex::kCelsius || celsius == talvex::kNoValue) return celsius;
   return celsius * 9 / 5 + 32;
 }
 
 double ConvertPressure(double millibar, int pressureUnits) {
-  if (millibar == NoValue) return millibar;
-  if (pressureUnits == kMillimetresOfMercury) return millibar * kMillimetresOfMercuryPerMillibar;
-  if (pressureUnits == kInchesOfMercury) return millibar * kMillimetresOfMercuryPerMillibar / 25.4;
+  if (millibar == talvex::kNoValue) return millibar;
+  if (pressureUnits == talvex::kMillimetresOfMercury)
+    return millibar * kMillimetresOfMercuryPerMillibar;
+  if (pressureUnits == talvex::kInchesOfMercury)
+    return millibar * kMillimetresOfMercuryPerMillibar / 25.4;
   return millibar;
 }
 
 double ConvertAngle(double degrees, int secondDecimals, int angleUnits) {
-  if (degrees == NoValue) return degrees;
+  if (degrees == talvex::kNoValue) return degrees;
   switch (angleUnits) {
-    case kGons:
+    case talvex::kGons:
       return degrees * 400 / 360;
-    case kDegreesMinutesSeconds:
-      return PackDegreesMinutesSeconds(degrees, secondDecimals);
-    case kMils:
+    case talvex::kDegreesMinutesSeconds:
+      return talvex::PackDms(degrees, secondDecimals);
+    case talvex::kMils:
       return degrees * 6400 / 360;
     default:
       return degrees;

@@ -1,18 +1,13 @@
 // The Vorn file's unit conversions: Talvex values (metres, decimal degrees,
-// degrees Celsius, millibar) into the units the job displays. NoValue, the
-// mark of an unset value, passes every conversion unchanged.
+// degrees Celsius, millibar) into the units the job displays. talvex::kNoValue,
+// the mark of an unset value, passes every conversion unchanged.
 #ifndef TALVEX_VORN_VORNUNITS_H_
 #define TALVEX_VORN_VORNUNITS_H_
 
+#include "talvex/fields.h"
+#include "talvex/units.h"
+
 namespace vorn {
-
-constexpr double NoValue = 1e308;
-
-// Unit codes, as the job's DisplaySettings select them.
-enum DistanceUnit { kMetres = 1, kInternationalFeet = 2, kUSSurveyFeet = 3 };
-enum AngleUnit { kGons = 1, kDegreesMinutesSeconds = 2, kDecimalDegrees = 3, kMils = 4 };
-enum TemperatureUnit { kCelsius = 1, kFahrenheit = 2 };
-enum PressureUnit { kMillibar = 1, kMillimetresOfMercury = 2, kInchesOfMercury = 3 };
 
 // An angle in degrees brought into 0..360: above 360 it loses whole turns
 // down to (0, 360], below 0 it gains them up to [0, 360). So 360 and 720

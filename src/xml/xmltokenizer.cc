@@ -73,8 +73,8 @@ inline uint8_t ClassOf(char c) {
   return kByteClasses.of[static_cast<unsigned char>(c)];
 }
 
-// Passes over blank bytes from p (blanks run in indentation: eight at a
-// time where it can), adding `lf_step` to *line for each LF.
+// Passes over blank bytes from p (blanks run in indentation: sixteen at a
+// time with SSE2, else one by one), adding `lf_step` to *line for each LF.
 inline const char* SkipBlanks(const char* p, const char* end, int32_t lf_step, int32_t* line) {
   int32_t lines = *line;
 #if defined(__SSE2__) && defined(__GNUC__)

@@ -198,9 +198,9 @@ TEST_P(RunTest, ThreadsConvertAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, RunTest, testing::Values(&ConvertQ7, &ConvertVorn),
-                         [](const testing::TestParamInfo<ConvertFunction>& info) {
-                           return info.param == &ConvertQ7 ? std::string("Q7")
-                                                           : std::string("Vorn");
+                         [](const testing::TestParamInfo<ConvertFunction>& param) {
+                           return param.param == &ConvertQ7 ? std::string("Q7")
+                                                            : std::string("Vorn");
                          });
 
 }  // namespace

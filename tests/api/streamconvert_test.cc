@@ -192,8 +192,8 @@ TEST_P(StreamConvertTest, ReadsAPipeOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, StreamConvertTest,
                          testing::Values(CheckFormat::kQ7, CheckFormat::kVorn),
-                         [](const testing::TestParamInfo<CheckFormat>& info) {
-                           return info.param == CheckFormat::kQ7 ? "Q7" : "Vorn";
+                         [](const testing::TestParamInfo<CheckFormat>& param) {
+                           return param.param == CheckFormat::kQ7 ? "Q7" : "Vorn";
                          });
 
 }  // namespace

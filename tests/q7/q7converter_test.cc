@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "q7/q7testing.h"
+#include "text/strarray.h"
+#include "xml/xmlparser.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ TEST(Q7KindIndexTest, LastLineOfEachKind) {
   EXPECT_EQ(index.Last(10), nullptr);
   std::vector<std::unique_ptr<CQ7Line>> lines;
   std::map<int16_t, CQ7Line*> model;
-  // Kinds of every sign and size, enough of them that the table grows
+  // Kinds of every sign and size, enough of them that the array grows
   // several times, and lines of one kind replacing each other.
   for (int round = 0; round < 3; ++round) {
     for (int k = -32768; k <= 32767; k += 331) {

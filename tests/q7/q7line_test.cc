@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/q7rendered.h"
 #include "support/testfiles.h"
 #include "text/format.h"
 #include "text/outputfile.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::string Rendered(const CQ7Line& line) {
   std::string out;
-  line.Render(&out);
+  AppendRendered(line, &out);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/q7rendered.h"
 #include "support/testfiles.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST(Q7LineListTest, FindCopyRules) {
     }
     ASSERT_NE(copy, nullptr) << c.text << " " << c.length;
     std::string out;
-    copy->Render(&out);
+    AppendRendered(*copy, &out);
     EXPECT_NE(out.find(std::to_string(static_cast<int>(c.found)) + ".0000"), std::string::npos)
         << c.text << " " << c.length;
   }
@@ -193,11 +194,11 @@ TEST(Q7LineListTest, RepeatedInsertionsAtOnePlace) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetKind(), 31);  // the one inserted last stands first
   std::string out;
-  copy->Render(&out);
+  AppendRendered(*copy, &out);
   EXPECT_NE(out.find("-3000.0000"), std::string::npos);
   copy.reset(list.FindCopy(Str("PI1"), Str("B"), 13, 30, 0));
   out.clear();
-  copy->Render(&out);
+  AppendRendered(*copy, &out);
   EXPECT_NE(out.find("|X          1.0000 m   |"), std::string::npos);
 }
 
@@ -247,8 +248,8 @@ TEST(Q7LineListTest, LookupsMatchAWalkWhileTheListGrows) {
     ASSERT_EQ(copy == nullptr, first == nullptr) << i << " " << wanted;
     if (first != nullptr) {
       std::string a, b;
-      copy->Render(&a);
-      first->Render(&b);
+      AppendRendered(*copy, &a);
+      AppendRendered(*first, &b);
       ASSERT_EQ(a, b) << i;  // the value tells the lines apart
       EXPECT_EQ(copy->GetPrev(), first->GetPrev());
     }

@@ -9,19 +9,15 @@
 
 #include "q7/q7converter.h"
 #include "q7/q7linelist.h"
-#include "text/strarray.h"
-#include "xml/xmlparser.h"
+#include "support/parsejob.h"
+#include "support/q7rendered.h"
 
 // A job file with `records` in its FieldBook, `reductions` (the inside of a
 // Reductions section, left out when empty) and `units` (DisplaySettings
 // children, metres/gon/Celsius/millibar by default).
 inline std::string Q7Job(const std::string& records, const std::string& reductions = "",
                          const std::string& units = "") {
-  std::string job =
-      "<?xml version=\"1.0\"?>\n<JOBFile jobName=\"JOB\">\n<Environment><DisplaySettings>\n" +
-      units + "</DisplaySettings></Environment>\n<FieldBook>\n" + records + "</FieldBook>\n";
-  if (!reductions.empty()) job += "<Reductions>\n" + reductions + "</Reductions>\n";
-  return job + "</JOBFile>\n";
+  return TalvexJob("JOB", units, records, reductions);
 }
 
 struct Q7Result {
@@ -35,18 +31,10 @@ struct Q7Result {
 // Parses `xml` and converts it; the address and line end are cut off each
 // rendered line, so a line reads e.g. "PI1 ...|D  ...|...|M".
 inline Q7Result RunQ7(const std::string& xml) {
-  StrArray pieces;
-  size_t start = 0;
-  while (start < xml.size()) {
-    size_t end = xml.find('\n', start);
-    end = end == std::string::npos ? xml.size() : end + 1;
-    pieces.Add(xml.substr(start, end - start).c_str());
-    start = end;
-  }
   Q7Result result;
   CQ7LineList list;
   try {
-    std::unique_ptr<CXmlNode> root(ParseXml(pieces));
+    std::unique_ptr<CXmlNode> root = ParseJobText(xml);
     CQ7Converter converter;
     converter.Convert(root.get(), list);
   } catch (const Str& error) {
@@ -54,7 +42,7 @@ inline Q7Result RunQ7(const std::string& xml) {
   }
   for (CQ7Line* line = list.GetHead(); line; line = line->GetNext()) {
     std::string out;
-    line->Render(&out);
+    AppendRendered(*line, &out);
     result.lines.push_back(out.substr(17, out.size() - 19));
     result.kinds.push_back(line->GetKind());
     result.recordIds.push_back(line->GetRecordId());

@@ -68,12 +68,22 @@ TEST(Q7TextIndexTest, FirstLineOfEachKeyWhateverTheOrderOfEntry) {
   EXPECT_EQ(Find(whole, "PI1", "          ST1", 28, 0), nullptr);
   EXPECT_NE(other, nullptr);
 
-  whole.pending.push_back(s30);
-  whole.complete = true;
   whole.Clear();
   EXPECT_EQ(Find(whole, "PI1", "          ST1 CONTROL", 28, 0), nullptr);
-  EXPECT_TRUE(whole.pending.empty());
-  EXPECT_FALSE(whole.complete);
+  // An appended line waits for the next catch-up; Clear drops what waits,
+  // and an index that is not complete ignores appended lines (its next
+  // catch-up walks the list, here an empty one).
+  whole.CatchUp(nullptr);
+  whole.Appended(s30);
+  EXPECT_EQ(Find(whole, "PI1", "          ST1 CONTROL", 28, 0), nullptr);
+  whole.CatchUp(nullptr);
+  EXPECT_EQ(Find(whole, "PI1", "          ST1 CONTROL", 28, 0), s30);
+  whole.Appended(other);
+  whole.Clear();
+  whole.Appended(s30);
+  whole.Inserted(s30);
+  whole.CatchUp(nullptr);
+  EXPECT_EQ(Find(whole, "PI1", "          ST1 CONTROL", 28, 0), nullptr);
 }
 
 // Many keys and repeats, entered in random batches, against a walk of the
@@ -99,7 +109,7 @@ TEST(Q7TextIndexTest, ManyLinesMatchAWalk) {
   for (int i = 0; i < 3000; i += 7) {
     for (int spaces = 0; spaces < 12; spaces += 5) {
       std::string text = std::string(static_cast<size_t>(spaces), ' ') + "P" + std::to_string(i);
-      for (int16_t kind : {30, 32}) {
+      for (int16_t kind : {int16_t{30}, int16_t{32}}) {
         const CQ7Line* first = nullptr;
         for (const CQ7Line* line : f.lines) {
           std::string cut = std::string(line->GetText().GetChars()).substr(0, 13);

@@ -34,10 +34,10 @@ TEST(Q7UnitsTest, ValueConversions) {
 
 TEST(Q7UnitsTest, NoValuePassesEveryConversion) {
   for (int code = 1; code <= 4; ++code) {
-    EXPECT_EQ(Q7ConvertDistance(code, kQ7NoValue), 1e308);
-    EXPECT_EQ(Q7ConvertAngle(code, kQ7NoValue, 1), 1e308);
-    EXPECT_EQ(Q7ConvertTemperature(code, kQ7NoValue), 1e308);
-    EXPECT_EQ(Q7ConvertPressure(code, kQ7NoValue), 1e308);
+    EXPECT_EQ(Q7ConvertDistance(code, talvex::kNoValue), 1e308);
+    EXPECT_EQ(Q7ConvertAngle(code, talvex::kNoValue, 1), 1e308);
+    EXPECT_EQ(Q7ConvertTemperature(code, talvex::kNoValue), 1e308);
+    EXPECT_EQ(Q7ConvertPressure(code, talvex::kNoValue), 1e308);
   }
 }
 

@@ -75,21 +75,29 @@ TEST(FormatTest, RoundingAtHalvesAsPrintfDoes) {
   }
 }
 
-// Everything else -- other conversions, widths, values that are not
-// finite, results too long for the quick path -- goes to printf itself.
+// Everything else -- other conversions, widths, results too long for the
+// quick path -- goes to printf itself.
 TEST(FormatTest, OtherFormats) {
   EXPECT_STREQ(Format("%d%d%d%d", 1, 2, 3, -4).GetChars(), "123-4");
   EXPECT_STREQ(Format("Instrument: %s", "T7").GetChars(), "Instrument: T7");
   EXPECT_STREQ(Format("%5.1f|%-4d|%x|%%", 2.25, 7, 255).GetChars(), "  2.2|7   |ff|%");
-  EXPECT_EQ(std::string(Format("%.3f", std::numeric_limits<double>::infinity()).GetChars()),
-            Printf("%.3f", std::numeric_limits<double>::infinity()));
-  EXPECT_EQ(std::string(Format("%.2f", std::nan("")).GetChars()), Printf("%.2f", std::nan("")));
   std::string long_text(700, 'n');
   EXPECT_EQ(std::string(Format("a%sb", long_text.c_str()).GetChars()), "a" + long_text + "b");
   EXPECT_EQ(std::string(Format("%.99f", 1e308).GetChars()), Printf("%.99f", 1e308));
   // A Str built from the text: 30 bytes of slack.
   EXPECT_EQ(Format("%.3f", 1.0).GetCapacity(), 36);
   EXPECT_EQ(Format("%s", long_text.c_str()).GetCapacity(), 731);
+}
+
+// Widths and the default precision of "%f" take the quick way too.
+TEST(FormatTest, WidthsAndDefaultPrecision) {
+  const char* formats[] = {"%f", "%14.6f", "%3.1f", "%12f", "%.12f", "%300.1f"};
+  for (const char* format : formats) {
+    for (double value : {0.0, -0.0, 2.5, -1234.5678, 1e300, 0.125}) {
+      EXPECT_EQ(std::string(Format(format, value).GetChars()), Printf(format, value))
+          << format << " " << value;
+    }
+  }
 }
 
 TEST(FormatTest, FixedIntoABuffer) {
@@ -103,8 +111,64 @@ TEST(FormatTest, FixedIntoABuffer) {
   EXPECT_NE(FormatFixed(1e20, 3, buffer, buffer + 25), nullptr);
   EXPECT_EQ(FormatFixed(1e20, 3, buffer, buffer + 24), nullptr);
   EXPECT_EQ(FormatFixed(2.5, 3, buffer, buffer + 4), nullptr);  // the quick way, too short
-  EXPECT_EQ(FormatFixed(std::nan(""), 3, buffer, buffer + sizeof buffer), nullptr);
   EXPECT_EQ(FormatFixed(1.0, -1, buffer, buffer + sizeof buffer), nullptr);
+}
+
+// Right-aligned in a width, as "%*.*f" does, on the quick and the exact way.
+TEST(FormatTest, FixedInAWidth) {
+  char buffer[32];
+  struct Case {
+    double value;
+    int precision;
+    size_t width;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-2.5, 3, 14, "        -2.500"},
+      {0.125, 2, 6, "  0.12"},                    // a tie: the exact way
+      {123456.5, 0, 3, "123456"},                 // wider than the width
+      {1e20, 1, 24, " 100000000000000000000.0"},  // the exact way
+  };
+  for (const Case& c : cases) {
+    char* end = FormatFixed(c.value, c.precision, buffer, buffer + sizeof buffer, c.width);
+    ASSERT_NE(end, nullptr) << c.text;
+    EXPECT_EQ(std::string(buffer, end), c.text);
+  }
+  // The padding counts: "        -2.500" needs 14 bytes.
+  EXPECT_EQ(FormatFixed(-2.5, 3, buffer, buffer + 13, 14), nullptr);
+  EXPECT_EQ(FormatFixed(1e20, 1, buffer, buffer + 24, 25), nullptr);
+}
+
+// Infinities and NaNs as glibc writes them, the sign of a NaN included, on
+// every platform (MinGW's printf would drop it).
+TEST(FormatTest, NotFinite) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{inf, "inf"}, {-inf, "-inf"}, {nan, "nan"}, {-nan, "-nan"}};
+  for (const Case& c : cases) {
+    EXPECT_STREQ(Format("%.3f", c.value).GetChars(), c.text);
+    EXPECT_STREQ(Format("<%.0f>", c.value).GetChars(), (std::string("<") + c.text + ">").c_str());
+    EXPECT_STREQ(Format("%f", c.value).GetChars(), c.text);
+    EXPECT_EQ(std::string(Format("%c%%%.1f", 'x', c.value).GetChars()), std::string("x%") + c.text);
+    EXPECT_EQ(std::string(Format("%6f|%12.4f", c.value, c.value).GetChars()),
+              std::string(6 - strlen(c.text), ' ') + c.text + "|" +
+                  std::string(12 - strlen(c.text), ' ') + c.text);
+    Str out;
+    FormatTo(&out, "%.6f", c.value);
+    EXPECT_STREQ(out.GetChars(), c.text);
+    char buffer[16];
+    char* end = FormatFixed(c.value, 4, buffer, buffer + sizeof buffer, 14);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(std::string(buffer, end), std::string(14 - strlen(c.text), ' ') + c.text);
+    EXPECT_EQ(FormatFixed(c.value, 4, buffer, buffer + strlen(c.text) - 1), nullptr);
+#if defined(__GLIBC__)
+    EXPECT_EQ(std::string(Format("%.2f", c.value).GetChars()), Printf("%.2f", c.value));
+#endif
+  }
 }
 
 TEST(FormatTest, FormatToReusesItsStr) {

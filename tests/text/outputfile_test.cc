@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,27 @@ TEST(OutputFileTest, CommitReplacesTheTargetWhole) {
   EXPECT_EQ(written.substr(0, 5), "new x");
   EXPECT_EQ(written.back(), '!');
   EXPECT_EQ(ReadDirectory(dir.path()), std::vector<std::string>{"out.q7"});
+}
+
+// Writers that render in place: reserves across many buffer fills, each
+// using less than it asked for, mixed with plain writes.
+TEST(OutputFileTest, ReservedRoomKeepsTheOrder) {
+  ScratchDir dir;
+  std::string path = dir / "out.vorn";
+  std::string expected;
+  {
+    OutputFile file(Str(path.c_str()));
+    for (int i = 0; i < 40000; ++i) {
+      std::string line = std::to_string(i) + "=" + std::string(static_cast<size_t>(i % 97), 'a');
+      char* at = file.Reserve(OutputFile::kMaxReserve);
+      memcpy(at, line.data(), line.size());
+      file.Advance(line.size());
+      file.Write("\r\n", 2);
+      expected += line + "\r\n";
+    }
+    file.Commit();
+  }
+  EXPECT_EQ(ReadFile(path), expected);
 }
 
 TEST(OutputFileTest, AbandonedFileLeavesNothing) {

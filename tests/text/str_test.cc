@@ -247,7 +247,9 @@ TEST(StrTest, BorrowedBytesAreCopiedOnFirstChange) {
     c.edit(s);
     EXPECT_STREQ(bytes, "Ab c ");
     EXPECT_NE(s.GetChars(), bytes);
-    if (c.text != nullptr) EXPECT_EQ(S(s), c.text);
+    if (c.text != nullptr) {
+      EXPECT_EQ(S(s), c.text);
+    }
     EXPECT_EQ(s.GetCapacity(), c.capacity) << S(s);
   }
 

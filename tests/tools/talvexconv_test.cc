@@ -401,7 +401,9 @@ TEST_F(TalvexconvTest, InterruptedRunsLeaveNoPartialFiles) {
     std::vector<std::string> expected;
     if (c.first_output) expected.push_back("first.q7");
     EXPECT_EQ(ReadDirectory(Path("out")), expected) << c.signals;
-    if (c.first_output) EXPECT_EQ(ReadFile(Path("out/first.q7")), Expected("q7"));
+    if (c.first_output) {
+      EXPECT_EQ(ReadFile(Path("out/first.q7")), Expected("q7"));
+    }
     EXPECT_EQ(ReadDirectory(Path("tmp")), std::vector<std::string>{});
     if (c.signals == 1) {
       EXPECT_NE(run.err.find("talvexconv: interrupted: 1 of 2 files not converted\n"),

@@ -107,8 +107,9 @@ TEST(VornConverterTest, WholeRun) {
              "7=45.50000", "8=88.00000",     "9=50.123"}));
 }
 
-// Golden files: whole conversions through the exported function, compared
-// byte for byte with files checked against the record rules.
+// The whole run above through the exported function, compared byte for byte
+// with a file checked against the record rules (the other goldens are in
+// tests/api/golden_test.cc).
 void ExpectGolden(const std::string& input, const std::string& golden) {
   ScratchDir dir;
   std::string output = dir / "out.vorn";
@@ -124,14 +125,6 @@ TEST(VornConverterTest, GoldenWholeRun) {
   std::string input = dir / "run.xml";
   WriteFile(input, kWholeRun);
   ExpectGolden(input, "tests/vorn/golden/wholerun.vorn");
-}
-
-TEST(VornConverterTest, GoldenExampleJob) {
-  ExpectGolden(SourcePath("examples/job.xml"), "tests/vorn/golden/job.vorn");
-}
-
-TEST(VornConverterTest, GoldenFeetDmsFahrenheitInchesOfMercury) {
-  ExpectGolden(SourcePath("tests/vorn/golden/imperial.xml"), "tests/vorn/golden/imperial.vorn");
 }
 
 TEST(VornConverterTest, FailedConversionWritesNoFile) {

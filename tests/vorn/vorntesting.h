@@ -7,32 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "text/strarray.h"
+#include "support/parsejob.h"
 #include "vorn/vornconverter.h"
 #include "vorn/vornlinelist.h"
-#include "xml/xmlparser.h"
 
 namespace vorntest {
 
 using Lines = std::vector<std::string>;
 
 inline std::unique_ptr<CXmlNode> Parse(const std::string& xml) {
-  StrArray pieces;
-  size_t start = 0;
-  while (start < xml.size()) {
-    size_t end = xml.find('\n', start);
-    end = end == std::string::npos ? xml.size() : end + 1;
-    pieces.Add(xml.substr(start, end - start).c_str());
-    start = end;
-  }
-  return std::unique_ptr<CXmlNode>(ParseXml(pieces));
+  return ParseJobText(xml);
 }
 
 // A job with the given display settings and field-book records.
 inline std::string Job(const std::string& records, const std::string& settings = "") {
-  return "<?xml version=\"1.0\"?>\n<JOBFile jobName=\"J\">\n<Environment><DisplaySettings>" +
-         settings + "</DisplaySettings></Environment>\n<FieldBook>\n" + records +
-         "\n</FieldBook>\n</JOBFile>\n";
+  return TalvexJob("J", settings, records);
 }
 
 inline Lines Render(const CVornLineList& list) {

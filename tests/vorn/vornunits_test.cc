@@ -9,7 +9,7 @@
 
 namespace {
 
-using vorn::NoValue;
+constexpr double NoValue = talvex::kNoValue;
 
 std::string Fixed(const char* format, double value) {
   return Format(format, value).GetChars();
@@ -47,16 +47,16 @@ TEST(VornUnitsTest, NormalizeAngle) {
 }
 
 TEST(VornUnitsTest, DistanceTemperaturePressure) {
-  EXPECT_EQ(vorn::ConvertDistance(100, vorn::kMetres), 100);
-  EXPECT_EQ(vorn::ConvertDistance(100, vorn::kInternationalFeet), 100 * 3.28083333333);
-  EXPECT_EQ(vorn::ConvertDistance(100, vorn::kUSSurveyFeet), 100 * 3.28083333333);
-  EXPECT_EQ(Fixed("%.9f", vorn::ConvertDistance(100, vorn::kUSSurveyFeet)), "328.083333333");
-  EXPECT_EQ(vorn::ConvertTemperature(20, vorn::kFahrenheit), 68);
-  EXPECT_EQ(vorn::ConvertTemperature(-40, vorn::kFahrenheit), -40);
-  EXPECT_EQ(vorn::ConvertTemperature(20, vorn::kCelsius), 20);
-  EXPECT_EQ(Fixed("%.1f", vorn::ConvertPressure(1013.25, vorn::kMillimetresOfMercury)), "760.0");
-  EXPECT_EQ(Fixed("%.2f", vorn::ConvertPressure(1013.25, vorn::kInchesOfMercury)), "29.92");
-  EXPECT_EQ(vorn::ConvertPressure(1013.25, vorn::kMillibar), 1013.25);
+  EXPECT_EQ(vorn::ConvertDistance(100, talvex::kMetres), 100);
+  EXPECT_EQ(vorn::ConvertDistance(100, talvex::kInternationalFeet), 100 * 3.28083333333);
+  EXPECT_EQ(vorn::ConvertDistance(100, talvex::kUSSurveyFeet), 100 * 3.28083333333);
+  EXPECT_EQ(Fixed("%.9f", vorn::ConvertDistance(100, talvex::kUSSurveyFeet)), "328.083333333");
+  EXPECT_EQ(vorn::ConvertTemperature(20, talvex::kFahrenheit), 68);
+  EXPECT_EQ(vorn::ConvertTemperature(-40, talvex::kFahrenheit), -40);
+  EXPECT_EQ(vorn::ConvertTemperature(20, talvex::kCelsius), 20);
+  EXPECT_EQ(Fixed("%.1f", vorn::ConvertPressure(1013.25, talvex::kMillimetresOfMercury)), "760.0");
+  EXPECT_EQ(Fixed("%.2f", vorn::ConvertPressure(1013.25, talvex::kInchesOfMercury)), "29.92");
+  EXPECT_EQ(vorn::ConvertPressure(1013.25, talvex::kMillibar), 1013.25);
   // Codes other than the listed ones leave the value alone.
   EXPECT_EQ(vorn::ConvertPressure(1013.25, 4), 1013.25);
   EXPECT_EQ(vorn::ConvertDistance(7, 0), 7);
@@ -68,25 +68,25 @@ TEST(VornUnitsTest, AnglesInEveryUnit) {
     int unit;
     const char* printed;  // "%.5f"
   } cases[] = {
-      {90, vorn::kGons, "100.00000"},
-      {90, vorn::kMils, "1600.00000"},
-      {45.5, vorn::kDecimalDegrees, "45.50000"},
+      {90, talvex::kGons, "100.00000"},
+      {90, talvex::kMils, "1600.00000"},
+      {45.5, talvex::kDecimalDegrees, "45.50000"},
       {45.5, 7, "45.50000"},
-      {123.456789, vorn::kDegreesMinutesSeconds, "123.27244"},
-      {12.5, vorn::kDegreesMinutesSeconds, "12.30000"},
-      {0, vorn::kDegreesMinutesSeconds, "0.00000"},
-      {10.99999, vorn::kDegreesMinutesSeconds, "11.00000"},  // seconds and minutes carry
-      {10.49999, vorn::kDegreesMinutesSeconds, "10.30000"},  // seconds carry into minutes
-      {359.99999, vorn::kDegreesMinutesSeconds, "0.00000"},  // and the degrees wrap
-      {89.40121, vorn::kDegreesMinutesSeconds, "89.24044"},
-      {-5.5, vorn::kDegreesMinutesSeconds, "-5.70000"},  // floor of a negative value
+      {123.456789, talvex::kDegreesMinutesSeconds, "123.27244"},
+      {12.5, talvex::kDegreesMinutesSeconds, "12.30000"},
+      {0, talvex::kDegreesMinutesSeconds, "0.00000"},
+      {10.99999, talvex::kDegreesMinutesSeconds, "11.00000"},  // seconds and minutes carry
+      {10.49999, talvex::kDegreesMinutesSeconds, "10.30000"},  // seconds carry into minutes
+      {359.99999, talvex::kDegreesMinutesSeconds, "0.00000"},  // and the degrees wrap
+      {89.40121, talvex::kDegreesMinutesSeconds, "89.24044"},
+      {-5.5, talvex::kDegreesMinutesSeconds, "-5.70000"},  // floor of a negative value
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Fixed("%.5f", vorn::ConvertAngle(c.degrees, 1, c.unit)), c.printed)
         << c.degrees << " in unit " << c.unit;
   }
   // More second decimals keep more of the seconds.
-  EXPECT_EQ(Fixed("%.7f", vorn::ConvertAngle(123.456789, 3, vorn::kDegreesMinutesSeconds)),
+  EXPECT_EQ(Fixed("%.7f", vorn::ConvertAngle(123.456789, 3, talvex::kDegreesMinutesSeconds)),
             "123.2724440");
 }
 

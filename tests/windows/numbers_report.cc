@@ -1,5 +1,6 @@
 #include "numbers_report.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,9 +28,19 @@ std::string Quote(const std::string& text) {
   return "[" + text.substr(0, 30) + "..." + std::to_string(text.size()) + " bytes]";
 }
 
+// Whether the library's own formatter writes `format` ("%[width][.prec]f"
+// without flags): the only way the library prints a double, and the only
+// one that spells a NaN's sign alike everywhere (MinGW's printf drops it).
+bool OwnFormat(const char* format) {
+  size_t length = strlen(format);
+  return format[length - 1] == 'f' && strspn(format + 1, "0123456789.") == length - 2 &&
+         format[1] != '0';
+}
+
 void ReportDouble(double value, std::string* report) {
   *report += "  bits " + Bits(value) + "\n";
   for (const char* format : kDoubleFormats) {
+    if (std::isnan(value) && std::signbit(value) && !OwnFormat(format)) continue;
     *report += std::string("  ") + format + " -> [" + Format(format, value).GetChars() + "]\n";
   }
 }
@@ -84,20 +95,19 @@ std::string NumbersReport(const std::vector<std::string>& texts) {
     ReportDouble(value, &report);
   }
 
-  // Negative NaNs among other arguments, with '*' fields, and cut short by
+  // Negative NaNs among other arguments, with widths, and cut short by
   // small buffers (the Q7 writer formats into the room it has left).
   const double nan = -std::numeric_limits<double>::quiet_NaN();
   report += "mixed\n";
-  report += Format("  [%s|%d|%.3f|%-8.2f|%+e|%5.1f|%%|%c|%08.3f]\n", "CP1", -7, nan, 2.5, nan,
+  report += Format("  [%s|%d|%.3f|%12.4f|%f|%5.1f|%%|%c|%14.6f]\n", "CP1", -7, nan, -nan, nan,
                    -12.25, 'x', -nan)
                 .GetChars();
-  report +=
-      Format("  [%*.*f|%-*d|%-*.*f|%.*s]\n", 10, 3, nan, 6, 42, -9, 1, nan, 2, "abc").GetChars();
-  for (size_t size : {0, 1, 4, 8, 13, 40}) {
+  for (size_t size : {0, 1, 4, 8, 13, 14, 40}) {
     char cut[48];
     memset(cut, '#', sizeof cut);
-    int full = snprintf(cut, size, "%12.4f|%s|%-6.1f", nan, "abc", nan);
-    report += "  size " + std::to_string(size) + ": " + std::to_string(full) + " [" +
+    char* end = FormatFixed(nan, 4, cut, cut + size, 12);
+    report += "  size " + std::to_string(size) + ": " +
+              (end == nullptr ? std::string("none") : std::to_string(end - cut)) + " [" +
               std::string(cut, sizeof cut) + "]\n";
   }
 

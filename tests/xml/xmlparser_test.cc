@@ -40,23 +40,31 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
   return operator new(size, tag);
 }
-void operator delete(void* block) noexcept {
+// The replaced operators allocate with malloc, so free is the match; GCC
+// sees only the operator new call site and warns.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void ReleaseBlock(void* block) noexcept {
   std::free(block);
+}
+void operator delete(void* block) noexcept {
+  ReleaseBlock(block);
 }
 void operator delete[](void* block) noexcept {
-  std::free(block);
+  ReleaseBlock(block);
 }
 void operator delete(void* block, size_t) noexcept {
-  std::free(block);
+  ReleaseBlock(block);
 }
 void operator delete[](void* block, size_t) noexcept {
-  std::free(block);
+  ReleaseBlock(block);
 }
 void operator delete(void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
+  ReleaseBlock(block);
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
+  ReleaseBlock(block);
 }
 
 namespace {

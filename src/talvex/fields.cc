@@ -1,51 +1,58 @@
-#include "q7/q7read.h"
+#include "talvex/fields.h"
 
-#include <string>
+#include <cstring>
 
 #include "text/numbers.h"
 
+namespace talvex {
+
 namespace {
 
-// The text as a C string cut to `limit` bytes; the copy is made only for a
-// text that is longer.
+// The text as a C string cut to `limit` bytes (at most kRecordLimit); the
+// copy, on the stack, is made only for a text that is longer.
 class Bounded {
  public:
   Bounded(const Str& text, int32_t limit) {
-    if (text.GetLength() > limit) {
-      copy_.assign(text.GetChars(), static_cast<size_t>(limit));
-      chars_ = copy_.c_str();
-    } else {
+    if (limit > kRecordLimit) limit = kRecordLimit;
+    if (text.GetLength() <= limit) {
       chars_ = text.GetChars();
+    } else {
+      memcpy(copy_, text.GetChars(), static_cast<size_t>(limit));
+      copy_[limit] = '\0';
+      chars_ = copy_;
     }
   }
+  Bounded(const Bounded&) = delete;
+  Bounded& operator=(const Bounded&) = delete;
+
   const char* Chars() const { return chars_; }
 
  private:
-  std::string copy_;  // empty, and so not allocated, for a short text
   const char* chars_;
+  char copy_[kRecordLimit + 1];
 };
 
 }  // namespace
 
-uint32_t Q7ReadId(const Str& text, int32_t limit) {
+uint32_t ReadHexId(const Str& text, int32_t limit) {
   uint32_t id = 0;
   ScanHex(Bounded(text, limit).Chars(), &id);
   return id;
 }
 
-double Q7ScanNumber(const Str& text, int32_t limit) {
-  double value = 0.0;
+double ScanNumber(const Str& text, int32_t limit, double fallback) {
+  double value = fallback;
   ScanDouble(Bounded(text, limit).Chars(), &value);
   return value;
 }
 
-uint32_t Q7ScanCount(const Str& text, int32_t limit) {
+uint32_t ScanCount(const Str& text, int32_t limit) {
   uint32_t count = 0;
   ScanUnsigned(Bounded(text, limit).Chars(), &count);
   return count;
 }
 
-bool Q7ScanDate(const Str& text, int32_t limit, int32_t* year, int32_t* month, int32_t* day) {
+bool ScanDate(const Str& text, int32_t limit, int32_t* year, int32_t* month, int32_t* day) {
   Bounded bounded(text, limit);
   uint32_t parts[3];
   const char* p = bounded.Chars();
@@ -61,3 +68,9 @@ bool Q7ScanDate(const Str& text, int32_t limit, int32_t* year, int32_t* month, i
   *day = static_cast<int32_t>(parts[2]);
   return true;
 }
+
+double ReadNumber(const Str& text) {
+  return ReadDouble(text.GetChars());
+}
+
+}  // namespace talvex

@@ -1,4 +1,4 @@
-#include "q7/q7linepool.h"
+#include "text/blockpool.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "q7/q7line.h"
+#include "support/q7rendered.h"
+
 namespace {
 
 std::string Rendered(const CQ7Line& line) {
   std::string out;
-  line.Render(&out);
+  AppendRendered(line, &out);
   return out;
 }
 
-TEST(Q7LinePoolTest, NewLinesAreEmptyDistinctAndKeepTheirContents) {
-  CQ7LinePool pool;
+TEST(BlockPoolTest, NewLinesAreEmptyDistinctAndKeepTheirContents) {
+  BlockPool<CQ7Line> pool;
   const std::string empty = Rendered(CQ7Line());
   for (int round = 0; round < 2; ++round) {
     std::vector<CQ7Line*> lines;
@@ -40,6 +43,30 @@ TEST(Q7LinePoolTest, NewLinesAreEmptyDistinctAndKeepTheirContents) {
     }
     pool.Release();
   }
+}
+
+// Release destroys exactly the objects handed out, in full and partly
+// filled blocks, and the pool can be used again.
+struct Counted {
+  static int live;
+  Counted() noexcept { ++live; }
+  ~Counted() { --live; }
+  char payload[40];
+};
+int Counted::live = 0;
+
+TEST(BlockPoolTest, ReleaseDestroysWhatWasHandedOut) {
+  {
+    BlockPool<Counted> pool;
+    for (int count : {0, 1, 32, 33, 5000}) {
+      for (int i = 0; i < count; ++i) ASSERT_NE(pool.New(), nullptr);
+      EXPECT_EQ(Counted::live, count);
+      pool.Release();
+      EXPECT_EQ(Counted::live, 0);
+    }
+    for (int i = 0; i < 100; ++i) pool.New();
+  }
+  EXPECT_EQ(Counted::live, 0);  // the pool's end releases too
 }
 
 }  // namespace

@@ -1,24 +1,13 @@
-// Reading the numbers of Talvex record texts for the Q7 converter, with the
-// C library's rules (see text/numbers.h). Only the first `limit` bytes of a
-// text are examined, as the records' IDs and numbers are read from bounded
-// copies of their texts.
-#ifndef TALVEX_Q7_Q7READ_H_
-#define TALVEX_Q7_Q7READ_H_
+// Q7RecentValue: the last text of a field and its value, for the Q7
+// converter's hottest reads.
+#ifndef TALVEX_Q7_Q7RECENTVALUE_H_
+#define TALVEX_Q7_Q7RECENTVALUE_H_
 
 #include <cstdint>
 #include <cstring>
 
+#include "talvex/fields.h"
 #include "text/str.h"
-
-// "%lx": a hexadecimal ID, 0 when the text does not start with one.
-uint32_t Q7ReadId(const Str& text, int32_t limit);
-// "%lf": a number, 0.0 when the text does not start with one.
-double Q7ScanNumber(const Str& text, int32_t limit);
-// "%u": an unsigned count, 0 when the text does not start with one.
-uint32_t Q7ScanCount(const Str& text, int32_t limit);
-// "%d-%d-%d": a date such as 2002-08-23T10:15:00. Returns true and sets the
-// three numbers only when all three were read.
-bool Q7ScanDate(const Str& text, int32_t limit, int32_t* year, int32_t* month, int32_t* day);
 
 // The last text read through it and its value, for fields whose texts
 // repeat from one record to the next (station and target IDs, target
@@ -51,4 +40,4 @@ class Q7RecentValue {
   T value_{};
 };
 
-#endif  // TALVEX_Q7_Q7READ_H_
+#endif  // TALVEX_Q7_Q7RECENTVALUE_H_

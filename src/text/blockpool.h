@@ -1,0 +1,79 @@
+// BlockPool<T>: the storage of the lines a line list makes. A job has
+// hundreds of thousands of lines; taking them from large blocks instead of
+// one heap block each saves the allocator's time and overhead, and the
+// whole pool is released at once. Both Q7 and Vorn line lists use it.
+//
+// An object handed out lives until Release (or the pool's end), used or
+// not, so a conversion that stops half way leaks nothing. Release runs the
+// destructors of the objects handed out (none for trivially destructible
+// ones) and frees the blocks.
+#ifndef TALVEX_TEXT_BLOCKPOOL_H_
+#define TALVEX_TEXT_BLOCKPOOL_H_
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+
+template <typename T>
+class BlockPool {
+ public:
+  BlockPool() = default;
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
+  ~BlockPool() { Release(); }
+
+  // A new value-initialised T, or null when no block could be allocated.
+  T* New() noexcept {
+    static_assert(std::is_nothrow_default_constructible<T>::value, "New never throws");
+    static_assert(sizeof(Block) % alignof(T) == 0, "objects follow the header aligned");
+    if (last_ == nullptr || used_ == last_->capacity) {
+      size_t capacity = last_ == nullptr ? kFirstBlockObjects : last_->capacity * 2;
+      if (capacity > kLargestBlockObjects) capacity = kLargestBlockObjects;
+      unsigned char* memory =
+          new (std::nothrow) unsigned char[sizeof(Block) + capacity * sizeof(T)];
+      if (memory == nullptr) return nullptr;
+      last_ = new (memory) Block{last_, capacity};
+      used_ = 0;
+    }
+    T* object = new (Objects(last_) + used_) T();
+    ++used_;
+    return object;
+  }
+
+  // Destroys every object handed out and frees the blocks.
+  void Release() noexcept {
+    size_t count = used_;  // the newest block is filled up to used_, the others full
+    while (last_ != nullptr) {
+      if constexpr (!std::is_trivially_destructible<T>::value) {
+        T* objects = Objects(last_);
+        for (size_t i = 0; i < count; ++i) objects[i].~T();
+      }
+      Block* previous = last_->previous;
+      delete[] reinterpret_cast<unsigned char*>(last_);
+      last_ = previous;
+      if (last_ != nullptr) count = last_->capacity;
+    }
+    used_ = 0;
+  }
+
+ private:
+  // Blocks grow from a few kilobytes (most lists in tests are short) to
+  // some thousands of objects.
+  static constexpr size_t kFirstBlockObjects = 32;
+  static constexpr size_t kLargestBlockObjects = 4096;
+
+  // A block's objects follow its header in the same allocation.
+  struct alignas(alignof(T) > alignof(void*) ? alignof(T) : alignof(void*)) Block {
+    Block* previous;
+    size_t capacity;
+  };
+
+  static T* Objects(Block* block) {
+    return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(block) + sizeof(Block));
+  }
+
+  Block* last_ = nullptr;
+  size_t used_ = 0;  // objects handed out of the last block
+};
+
+#endif  // TALVEX_TEXT_BLOCKPOOL_H_
