@@ -49,8 +49,8 @@ class Writer {
   FILE* file_;
 };
 
-const char* kCodes[] = {"FENCE",  "TREE",    "KERB",  "WALL",     "MANHOLE", "LAMP POST",
-                        "HEDGE",  "BUILDING", "GATE", "DITCH TOP", "BANK",   "SIGN"};
+const char* kCodes[] = {"FENCE", "TREE",     "KERB", "WALL",      "MANHOLE", "LAMP POST",
+                        "HEDGE", "BUILDING", "GATE", "DITCH TOP", "BANK",    "SIGN"};
 
 struct Point {
   uint32_t id;

@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
     perror("wait4");
     return 2;
   }
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   printf("%.4f %ld\n", seconds, usage.ru_maxrss);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }

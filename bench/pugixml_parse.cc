@@ -1,7 +1,6 @@
 // The comparison peer: a DOM parse of the file with pugixml's defaults.
-#include <pugixml.hpp>
-
 #include <cstdio>
+#include <pugixml.hpp>
 
 int main(int argc, char** argv) {
   if (argc != 2) {
