@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "talvex2q7conv.h"
+#include "tools/temporaries.h"
 #include "tools/toolplatform.h"
 
 namespace {
@@ -32,13 +33,6 @@ FileFacts FromStat(int result, const struct stat& info) {
   return facts;
 }
 
-// The temporaries a forced stop removes: fixed buffers, as the signal
-// handler may not allocate.
-constexpr int kTempSlots = 4;
-char temp_paths[kTempSlots][4096];
-volatile sig_atomic_t temp_used[kTempSlots];
-std::mutex temp_mutex;
-
 volatile sig_atomic_t interrupt_signal = 0;
 
 const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
@@ -48,9 +42,7 @@ void OnInterrupt(int signal_number) {
     interrupt_signal = signal_number;
     return;
   }
-  for (int i = 0; i < kTempSlots; ++i) {
-    if (temp_used[i]) unlink(temp_paths[i]);
-  }
+  RemoveRememberedTemporaries([](const char* path) { unlink(path); });
   _exit(128 + signal_number);
 }
 
@@ -131,25 +123,13 @@ std::string CreateTemporary(std::string* path) {
   int fd = mkstemp(&name[0]);
   if (fd < 0) return ErrorText(errno);
   close(fd);
-  std::lock_guard<std::mutex> lock(temp_mutex);
-  for (int i = 0; i < kTempSlots; ++i) {
-    if (!temp_used[i] && name.size() < sizeof temp_paths[i]) {
-      memcpy(temp_paths[i], name.c_str(), name.size() + 1);
-      temp_used[i] = 1;
-      break;
-    }
-  }
+  RememberTemporary(name);
   *path = name;
   return "";
 }
 
 void RemoveTemporary(const std::string& path) {
-  {
-    std::lock_guard<std::mutex> lock(temp_mutex);
-    for (int i = 0; i < kTempSlots; ++i) {
-      if (temp_used[i] && path == temp_paths[i]) temp_used[i] = 0;
-    }
-  }
+  ForgetTemporary(path);
   unlink(path.c_str());
 }
 

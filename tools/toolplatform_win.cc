@@ -11,14 +11,10 @@
 #include <mutex>
 #include <thread>
 
+#include "tools/temporaries.h"
 #include "tools/toolplatform.h"
 
 namespace {
-
-constexpr int kTempSlots = 4;
-char temp_paths[kTempSlots][MAX_PATH + 1];
-volatile sig_atomic_t temp_used[kTempSlots];
-std::mutex temp_mutex;
 
 volatile sig_atomic_t interrupt_signal = 0;
 
@@ -29,9 +25,7 @@ void OnInterrupt(int signal_number) {
     signal(signal_number, OnInterrupt);
     return;
   }
-  for (int i = 0; i < kTempSlots; ++i) {
-    if (temp_used[i]) DeleteFileA(temp_paths[i]);
-  }
+  RemoveRememberedTemporaries([](const char* path) { DeleteFileA(path); });
   _exit(128 + signal_number);
 }
 
@@ -151,25 +145,13 @@ std::string CreateTemporary(std::string* path) {
   DWORD length = GetTempPathA(sizeof folder, folder);
   if (length == 0 || length > sizeof folder) return ErrorText(ENOENT);
   if (GetTempFileNameA(folder, "tvx", 0, name) == 0) return ErrorText(EACCES);
-  std::lock_guard<std::mutex> lock(temp_mutex);
-  for (int i = 0; i < kTempSlots; ++i) {
-    if (!temp_used[i]) {
-      strcpy(temp_paths[i], name);
-      temp_used[i] = 1;
-      break;
-    }
-  }
+  RememberTemporary(name);
   *path = name;
   return "";
 }
 
 void RemoveTemporary(const std::string& path) {
-  {
-    std::lock_guard<std::mutex> lock(temp_mutex);
-    for (int i = 0; i < kTempSlots; ++i) {
-      if (temp_used[i] && path == temp_paths[i]) temp_used[i] = 0;
-    }
-  }
+  ForgetTemporary(path);
   DeleteFileA(path.c_str());
 }
 
