@@ -60,9 +60,14 @@ HANDLE StartChild(const std::string& input, const std::string& output) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    return nullptr;
+  // Under a busy Wine server a start can fail now and then: try again.
+  for (int attempt = 0;; ++attempt) {
+    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+      break;
+    }
+    if (attempt == 4) return nullptr;
+    Sleep(200);
   }
   CloseHandle(process.hThread);
   return process.hProcess;
