@@ -49,7 +49,8 @@ class XmlTreeBuilder {
 
   // Opens an element named by the token text `name` (blank bytes are
   // trimmed off its ends), inside the innermost open element. `identifier`
-  // records whether the token was an identifier, for the parser.
+  // records whether the token was an identifier (which has no blank bytes),
+  // for the parser.
   void StartElement(const char* name, int32_t length, bool identifier);
   // Adds an attribute to the innermost open element: `name` is the name
   // token, `value` the value read between its quotes (blank bytes at its
@@ -60,6 +61,17 @@ class XmlTreeBuilder {
   XmlTextBuffer* Text() { return &text_; }
   // Closes the innermost open element.
   void EndElement();
+
+  // Whether AddLeaf may stand for the steps below: no sink is asked about
+  // an element opened now and the innermost open element keeps its
+  // children.
+  bool TakesLeaf() const {
+    return (sink_ == nullptr || open_.size() >= 2) && !open_.back().stream_children;
+  }
+  // With TakesLeaf: what StartElement(name, length, true), appending the
+  // `text_length` bytes at `text` to Text() and EndElement do, for a name
+  // that is an identifier and a text without blank bytes ("<a>text</a>").
+  void AddLeaf(const char* name, int32_t length, const char* text, int32_t text_length);
 
   bool HasOpenElement() const { return !open_.empty(); }
   // The innermost open element's name, NUL-terminated, and whether it was
@@ -107,6 +119,12 @@ class XmlTreeBuilder {
 
   // The stored copy of these name bytes, made on first sight.
   const char* Intern(const char* bytes, int32_t length);
+  // The model of a new child of `parent` named by these (trimmed) bytes, or
+  // null; moves the parent's place in its own model on (see StartElement).
+  static const CXmlNode* FindModel(OpenElement& parent, const char* name, int32_t length);
+  // The bytes a node's text of `length` bytes at `start` is to borrow: its
+  // model's when they are equal, else a copy in the arena nodes go to now.
+  const char* StoreText(const CXmlNode* model, const char* start, int32_t length);
   void GrowNames();
 
   // Starts building a child of a streamed element in the next record arena.

@@ -113,6 +113,23 @@ inline const char* SkipBlanks(const char* p, const char* end, int32_t lf_step, i
   return p;
 }
 
+// The first byte at or after p (before end) that is no blank (32): sixteen
+// at a time with SSE2 where sixteen are left.
+inline const char* SpacesEnd(const char* p, const char* end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+  while (end - p >= 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned others =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')))) &
+        0xFFFFu;
+    if (others != 0) return p + __builtin_ctz(others);
+    p += 16;
+  }
+#endif
+  while (p < end && *p == ' ') ++p;
+  return p;
+}
+
 // Bytes that ReadText copies as they are: all but the blank bytes, '&' and
 // the byte that ends the text.
 constexpr ByteTable MakePlain(char stop) {
@@ -455,6 +472,18 @@ bool CXmlTokenizer::ReadPlainContent(XmlTreeBuilder* builder) {
         SetEnd(&current_);
         ThrowUnexpected();
       }
+      if (end - p >= 2 && (*p == '\n' || (p[0] == '\r' && p[1] == '\n'))) {
+        // Most often, between two tags: a line end (LF, or CR LF as a run
+        // keeps it), the next line's indentation and a '<'. That reads as
+        // the steps below would: one blank into the text and a line more.
+        const char* indent_end = SpacesEnd(p + (*p == '\n' ? 1 : 2), end);
+        if (indent_end < end && *indent_end == '<') {
+          text->Push(' ');
+          line_ += lf_step_;
+          p = indent_end;
+          break;
+        }
+      }
       const char* start = p;
       p = SkipPlainContent(p, end);
       if (p != start) text->Append(start, static_cast<size_t>(p - start));
@@ -509,8 +538,23 @@ bool CXmlTokenizer::ReadPlainContent(XmlTreeBuilder* builder) {
     } else if (after < end && ClassOf(*after) == kName) {
       const char* name_end = NameEnd(after + 1, end);
       if (name_end < end && *name_end == '>') {
-        builder->StartElement(after, static_cast<int32_t>(name_end - after), true);
-        p = name_end + 1;
+        int32_t length = static_cast<int32_t>(name_end - after);
+        // Its character data, and whether the element ends right behind
+        // it: "<name>text</name>", all on one line, is one call.
+        const char* text_start = name_end + 1;
+        const char* text_end = SkipPlainContent(text_start, end);
+        if (text_end < end && *text_end == '<' && end - text_end >= length + 3 &&
+            text_end[1] == '/' && text_end[length + 2] == '>' &&
+            SameBytes(text_end + 2, after, length) && builder->TakesLeaf()) {
+          builder->AddLeaf(after, length, text_start, static_cast<int32_t>(text_end - text_start));
+          p = text_end + length + 3;
+          continue;
+        }
+        builder->StartElement(after, length, true);
+        if (text_end != text_start) {
+          text->Append(text_start, static_cast<size_t>(text_end - text_start));
+        }
+        p = text_end;
         continue;
       }
     }
