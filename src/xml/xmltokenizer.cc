@@ -173,6 +173,46 @@ inline const char* SkipPlainContent(const char* p, const char* end) {
   return p;
 }
 
+// An attribute of a start tag, as the parser would report it.
+struct PlainAttribute {
+  const char* name;
+  int32_t name_length;
+  const char* value;
+  int32_t value_length;
+};
+
+constexpr int kMaxPlainAttributes = 4;
+
+// The attributes of a start tag from p (just past its name) to its '>',
+// when each is a blank, a name, '=' and a quoted value of plain bytes
+// (kPlainInValue), all before end: they go into `attributes`, ended by a
+// null name, and the '>' is returned. Null for anything else (more than
+// kMaxPlainAttributes - 1 attributes too), which the parser reads its
+// general way.
+const char* PlainAttributes(const char* p, const char* end, PlainAttribute* attributes) {
+  for (int count = 0;; ++count) {
+    if (p < end && *p == '>') {
+      attributes[count].name = nullptr;
+      return p;
+    }
+    if (count == kMaxPlainAttributes - 1 || end - p < 2 || *p != ' ' || ClassOf(p[1]) != kName) {
+      return nullptr;
+    }
+    const char* name = p + 1;
+    const char* name_end = NameEnd(name + 1, end);
+    if (end - name_end < 2 || name_end[0] != '=' || name_end[1] != '"') return nullptr;
+    const char* value = name_end + 2;
+    const char* value_end = value;
+    while (value_end < end && kPlainInValue.of[static_cast<unsigned char>(*value_end)]) {
+      ++value_end;
+    }
+    if (value_end == end || *value_end != '"') return nullptr;
+    attributes[count] = {name, static_cast<int32_t>(name_end - name), value,
+                         static_cast<int32_t>(value_end - value)};
+    p = value_end + 1;
+  }
+}
+
 }  // namespace
 
 const char* XmlTokenKindName(XmlTokenType kind) {
@@ -555,6 +595,19 @@ bool CXmlTokenizer::ReadPlainContent(XmlTreeBuilder* builder) {
           text->Append(text_start, static_cast<size_t>(text_end - text_start));
         }
         p = text_end;
+        continue;
+      }
+      // A start tag with a few attributes, each a blank, a name, '=' and a
+      // quoted value without blank bytes or ampersands (as records begin):
+      // the whole tag is checked before the builder hears of it.
+      PlainAttribute attributes[kMaxPlainAttributes];
+      const char* close = PlainAttributes(name_end, end, attributes);
+      if (close != nullptr) {
+        builder->StartElement(after, static_cast<int32_t>(name_end - after), true);
+        for (const PlainAttribute* a = attributes; a->name != nullptr; ++a) {
+          builder->AddAttribute(a->name, a->name_length, a->value, a->value_length);
+        }
+        p = close + 1;
         continue;
       }
     }
