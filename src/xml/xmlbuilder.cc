@@ -11,7 +11,7 @@ namespace {
 const char kEmpty[] = "";
 
 // A fresh Str's capacity, and the longest text a Str can hold.
-constexpr int32_t kEmptyCapacity = 31;
+constexpr int32_t kEmptyCapacity = XmlTreeBuilder::kFreshCapacity;
 constexpr int64_t kMaxCapacity = std::numeric_limits<int32_t>::max();
 
 // The capacity of an empty Str after being assigned a text of `length`
@@ -24,8 +24,17 @@ int32_t AssignedCapacity(int32_t length) {
   return static_cast<int32_t>(size + 1);
 }
 
-// Narrows [*start, *end) past the blank bytes (32) at both ends.
+// Narrows [*start, *end) past the blank bytes (32) at both ends. An
+// element's own text between its children is mostly one blank for each line
+// end: those go eight at a time.
 void TrimBlanks(const char** start, const char** end) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+  while (*end - *start >= 8) {
+    uint64_t word;
+    memcpy(&word, *start, 8);
+    if (word != kEightBlanks) break;
+    *start += 8;
+  }
   while (*start < *end && **start == ' ') ++*start;
   while (*end > *start && (*end)[-1] == ' ') --*end;
 }
@@ -159,16 +168,6 @@ inline const CXmlNode* XmlTreeBuilder::FindModel(OpenElement& parent, const char
   return nullptr;
 }
 
-inline const char* XmlTreeBuilder::StoreText(const CXmlNode* model, const char* start,
-                                             int32_t length) {
-  // A streamed child's model is gone before long: its texts are its own.
-  if (model != nullptr && memory_ == tree_ && model->text.GetLength() == length &&
-      SameBytes(model->text.GetChars(), start, length)) {
-    return model->text.GetChars();
-  }
-  return memory_->Copy(start, static_cast<size_t>(length));
-}
-
 void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identifier) {
   const char* start = name;
   const char* end = name + length;
@@ -191,8 +190,8 @@ void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identif
   }
 }
 
-void XmlTreeBuilder::AddLeaf(const char* name, int32_t length, const char* text,
-                             int32_t text_length) {
+void XmlTreeBuilder::AddOtherLeaf(const char* name, int32_t length, const char* text,
+                                  int32_t text_length) {
   OpenElement& parent = open_.back();
   const CXmlNode* model = FindModel(parent, name, length);
   const char* stored = model != nullptr ? model->name.GetChars() : Intern(name, length);
