@@ -11,7 +11,7 @@ namespace {
 const char kEmpty[] = "";
 
 // A fresh Str's capacity, and the longest text a Str can hold.
-constexpr int32_t kEmptyCapacity = 31;
+constexpr int32_t kEmptyCapacity = XmlTreeBuilder::kFreshCapacity;
 constexpr int64_t kMaxCapacity = std::numeric_limits<int32_t>::max();
 
 // The capacity of an empty Str after being assigned a text of `length`
@@ -24,8 +24,17 @@ int32_t AssignedCapacity(int32_t length) {
   return static_cast<int32_t>(size + 1);
 }
 
-// Narrows [*start, *end) past the blank bytes (32) at both ends.
+// Narrows [*start, *end) past the blank bytes (32) at both ends. An
+// element's own text between its children is mostly one blank for each line
+// end: those go eight at a time.
 void TrimBlanks(const char** start, const char** end) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+  while (*end - *start >= 8) {
+    uint64_t word;
+    memcpy(&word, *start, 8);
+    if (word != kEightBlanks) break;
+    *start += 8;
+  }
   while (*start < *end && **start == ' ') ++*start;
   while (*end > *start && (*end)[-1] == ' ') --*end;
 }
@@ -142,30 +151,35 @@ inline bool HasName(const CXmlNode* node, const char* bytes, int32_t length) {
   return node->name.GetLength() == length && SameBytes(node->name.GetChars(), bytes, length);
 }
 
-void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identifier) {
-  const char* start = name;
-  const char* end = name + length;
-  TrimBlanks(&start, &end);
-  int32_t trimmed = static_cast<int32_t>(end - start);
-
+inline const CXmlNode* XmlTreeBuilder::FindModel(OpenElement& parent, const char* name,
+                                                 int32_t length) {
   // Records repeat their layout: the new element is likely named as the
   // child at its place in the parent's model, or else as its previous
   // sibling. Such a node, when named alike, is the new element's model and
   // its name's stored bytes are the ones to use.
+  const CXmlNode* model = parent.next_in_model;
+  if (model != nullptr && HasName(model, name, length)) {
+    parent.next_in_model = model->nextSibling;
+    return model;
+  }
+  parent.next_in_model = nullptr;
+  model = parent.last_child;
+  if (model != nullptr && HasName(model, name, length)) return model;
+  return nullptr;
+}
+
+void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identifier) {
+  const char* start = name;
+  const char* end = name + length;
+  if (!identifier) TrimBlanks(&start, &end);  // an identifier has no blank bytes
+  int32_t trimmed = static_cast<int32_t>(end - start);
+
   const CXmlNode* model = nullptr;
   bool record = false;
   if (!open_.empty()) {
     OpenElement& parent = open_.back();
     record = parent.stream_children;
-    if (parent.next_in_model != nullptr && HasName(parent.next_in_model, start, trimmed)) {
-      model = parent.next_in_model;
-      parent.next_in_model = model->nextSibling;
-    } else if (parent.last_child != nullptr && HasName(parent.last_child, start, trimmed)) {
-      model = parent.last_child;
-      parent.next_in_model = nullptr;
-    } else {
-      parent.next_in_model = nullptr;
-    }
+    model = FindModel(parent, start, trimmed);
   }
   const char* stored = model != nullptr ? model->name.GetChars() : Intern(start, trimmed);
   if (record) StartRecord();
@@ -174,6 +188,24 @@ void XmlTreeBuilder::StartElement(const char* name, int32_t length, bool identif
     int depth = static_cast<int>(open_.size()) - 1;
     open_.back().stream_children = sink_->StreamChildren(depth, stored, trimmed, *this);
   }
+}
+
+void XmlTreeBuilder::AddOtherLeaf(const char* name, int32_t length, const char* text,
+                                  int32_t text_length) {
+  OpenElement& parent = open_.back();
+  const CXmlNode* model = FindModel(parent, name, length);
+  const char* stored = model != nullptr ? model->name.GetChars() : Intern(name, length);
+  CheckedLength(static_cast<size_t>(text_length));
+  XmlText node_text{kEmpty, text_length, AssignedCapacity(text_length)};
+  if (text_length > 0) node_text.bytes = StoreText(model, text, text_length);
+  CXmlNode* node = new (memory_->Allocate(sizeof(CXmlNode)))
+      CXmlNode(XmlText{stored, length, length + 1}, node_text, memory_);
+  if (parent.last_child == nullptr) {
+    parent.first_child = node;
+  } else {
+    parent.last_child->nextSibling = node;
+  }
+  parent.last_child = node;
 }
 
 void XmlTreeBuilder::AddAttribute(const char* name, int32_t name_length, const char* value,
@@ -217,14 +249,7 @@ void XmlTreeBuilder::EndElement() {
   } else {
     // Nodes are the arena's front objects: each is made as soon as its
     // room is taken, so the front regions hold nothing else.
-    if (length > 0) {
-      // A streamed child's model is gone before long: its texts are its own.
-      const CXmlNode* model = memory_ == tree_ ? element.model : nullptr;
-      text.bytes = model != nullptr && model->text.GetLength() == length &&
-                           SameBytes(model->text.GetChars(), start, length)
-                       ? model->text.GetChars()
-                       : memory_->Copy(start, static_cast<size_t>(length));
-    }
+    if (length > 0) text.bytes = StoreText(element.model, start, length);
     node = new (memory_->Allocate(sizeof(CXmlNode))) CXmlNode(element.name, text, memory_);
   }
   // A streamed element's children are gone: it ends up without any.

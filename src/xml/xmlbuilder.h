@@ -32,10 +32,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "xml/xml.h"
 #include "xml/xmlarena.h"
+#include "xml/xmlbytes.h"
 #include "xml/xmlsink.h"
 #include "xml/xmltextbuffer.h"
 
@@ -49,7 +51,8 @@ class XmlTreeBuilder {
 
   // Opens an element named by the token text `name` (blank bytes are
   // trimmed off its ends), inside the innermost open element. `identifier`
-  // records whether the token was an identifier, for the parser.
+  // records whether the token was an identifier (which has no blank bytes),
+  // for the parser.
   void StartElement(const char* name, int32_t length, bool identifier);
   // Adds an attribute to the innermost open element: `name` is the name
   // token, `value` the value read between its quotes (blank bytes at its
@@ -60,6 +63,42 @@ class XmlTreeBuilder {
   XmlTextBuffer* Text() { return &text_; }
   // Closes the innermost open element.
   void EndElement();
+
+  // Whether AddLeaf may stand for the steps below: no sink is asked about
+  // an element opened now and the innermost open element keeps its
+  // children.
+  bool TakesLeaf() const {
+    return (sink_ == nullptr || open_.size() >= 2) && !open_.back().stream_children;
+  }
+  // With TakesLeaf: what StartElement(name, length, true), appending the
+  // `text_length` bytes at `text` to Text() and EndElement do, for a name
+  // that is an identifier and a text without blank bytes ("<a>text</a>").
+  void AddLeaf(const char* name, int32_t length, const char* text, int32_t text_length) {
+    // Most often the element is named as the child at its place in the
+    // parent's model and has a short text: that case is made here.
+    OpenElement& parent = open_.back();
+    const CXmlNode* model = parent.next_in_model;
+    if (model == nullptr || text_length == 0 || text_length >= kFreshCapacity ||
+        model->name.GetLength() != length || !SameBytes(model->name.GetChars(), name, length)) {
+      AddOtherLeaf(name, length, text, text_length);
+      return;
+    }
+    parent.next_in_model = model->nextSibling;
+    XmlText node_name{model->name.GetChars(), length, length + 1};
+    XmlText node_text{StoreText(model, text, text_length), text_length, kFreshCapacity};
+    CXmlNode* node =
+        new (memory_->Allocate(sizeof(CXmlNode))) CXmlNode(node_name, node_text, memory_);
+    if (parent.last_child == nullptr) {
+      parent.first_child = node;
+    } else {
+      parent.last_child->nextSibling = node;
+    }
+    parent.last_child = node;
+  }
+
+  // A fresh Str's capacity, which a text shorter than it keeps when
+  // assigned.
+  static constexpr int32_t kFreshCapacity = 31;
 
   bool HasOpenElement() const { return !open_.empty(); }
   // The innermost open element's name, NUL-terminated, and whether it was
@@ -107,6 +146,22 @@ class XmlTreeBuilder {
 
   // The stored copy of these name bytes, made on first sight.
   const char* Intern(const char* bytes, int32_t length);
+  // The model of a new child of `parent` named by these (trimmed) bytes, or
+  // null; moves the parent's place in its own model on (see StartElement).
+  static const CXmlNode* FindModel(OpenElement& parent, const char* name, int32_t length);
+  // The bytes a node's text of `length` (> 0) bytes at `start` is to
+  // borrow: its model's when they are equal, else a copy in the arena nodes
+  // go to now. A streamed child's model is gone before long: its texts are
+  // its own.
+  const char* StoreText(const CXmlNode* model, const char* start, int32_t length) {
+    if (model != nullptr && memory_ == tree_ && model->text.GetLength() == length &&
+        SameBytes(model->text.GetChars(), start, length)) {
+      return model->text.GetChars();
+    }
+    return memory_->Copy(start, static_cast<size_t>(length));
+  }
+  // AddLeaf in every other case.
+  void AddOtherLeaf(const char* name, int32_t length, const char* text, int32_t text_length);
   void GrowNames();
 
   // Starts building a child of a streamed element in the next record arena.

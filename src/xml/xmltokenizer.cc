@@ -113,6 +113,23 @@ inline const char* SkipBlanks(const char* p, const char* end, int32_t lf_step, i
   return p;
 }
 
+// The first byte at or after p (before end) that is no blank (32): sixteen
+// at a time with SSE2 where sixteen are left.
+inline const char* SpacesEnd(const char* p, const char* end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+  while (end - p >= 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned others =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')))) &
+        0xFFFFu;
+    if (others != 0) return p + __builtin_ctz(others);
+    p += 16;
+  }
+#endif
+  while (p < end && *p == ' ') ++p;
+  return p;
+}
+
 // Bytes that ReadText copies as they are: all but the blank bytes, '&' and
 // the byte that ends the text.
 constexpr ByteTable MakePlain(char stop) {
@@ -154,6 +171,46 @@ inline const char* SkipPlainContent(const char* p, const char* end) {
 #endif
   while (p < end && kPlainInContent.of[static_cast<unsigned char>(*p)]) ++p;
   return p;
+}
+
+// An attribute of a start tag, as the parser would report it.
+struct PlainAttribute {
+  const char* name;
+  int32_t name_length;
+  const char* value;
+  int32_t value_length;
+};
+
+constexpr int kMaxPlainAttributes = 4;
+
+// The attributes of a start tag from p (just past its name) to its '>',
+// when each is a blank, a name, '=' and a quoted value of plain bytes
+// (kPlainInValue), all before end: they go into `attributes`, ended by a
+// null name, and the '>' is returned. Null for anything else (more than
+// kMaxPlainAttributes - 1 attributes too), which the parser reads its
+// general way.
+const char* PlainAttributes(const char* p, const char* end, PlainAttribute* attributes) {
+  for (int count = 0;; ++count) {
+    if (p < end && *p == '>') {
+      attributes[count].name = nullptr;
+      return p;
+    }
+    if (count == kMaxPlainAttributes - 1 || end - p < 2 || *p != ' ' || ClassOf(p[1]) != kName) {
+      return nullptr;
+    }
+    const char* name = p + 1;
+    const char* name_end = NameEnd(name + 1, end);
+    if (end - name_end < 2 || name_end[0] != '=' || name_end[1] != '"') return nullptr;
+    const char* value = name_end + 2;
+    const char* value_end = value;
+    while (value_end < end && kPlainInValue.of[static_cast<unsigned char>(*value_end)]) {
+      ++value_end;
+    }
+    if (value_end == end || *value_end != '"') return nullptr;
+    attributes[count] = {name, static_cast<int32_t>(name_end - name), value,
+                         static_cast<int32_t>(value_end - value)};
+    p = value_end + 1;
+  }
 }
 
 }  // namespace
@@ -455,6 +512,18 @@ bool CXmlTokenizer::ReadPlainContent(XmlTreeBuilder* builder) {
         SetEnd(&current_);
         ThrowUnexpected();
       }
+      if (end - p >= 2 && (*p == '\n' || (p[0] == '\r' && p[1] == '\n'))) {
+        // Most often, between two tags: a line end (LF, or CR LF as a run
+        // keeps it), the next line's indentation and a '<'. That reads as
+        // the steps below would: one blank into the text and a line more.
+        const char* indent_end = SpacesEnd(p + (*p == '\n' ? 1 : 2), end);
+        if (indent_end < end && *indent_end == '<') {
+          text->Push(' ');
+          line_ += lf_step_;
+          p = indent_end;
+          break;
+        }
+      }
       const char* start = p;
       p = SkipPlainContent(p, end);
       if (p != start) text->Append(start, static_cast<size_t>(p - start));
@@ -509,8 +578,36 @@ bool CXmlTokenizer::ReadPlainContent(XmlTreeBuilder* builder) {
     } else if (after < end && ClassOf(*after) == kName) {
       const char* name_end = NameEnd(after + 1, end);
       if (name_end < end && *name_end == '>') {
+        int32_t length = static_cast<int32_t>(name_end - after);
+        // Its character data, and whether the element ends right behind
+        // it: "<name>text</name>", all on one line, is one call.
+        const char* text_start = name_end + 1;
+        const char* text_end = SkipPlainContent(text_start, end);
+        if (text_end < end && *text_end == '<' && end - text_end >= length + 3 &&
+            text_end[1] == '/' && text_end[length + 2] == '>' &&
+            SameBytes(text_end + 2, after, length) && builder->TakesLeaf()) {
+          builder->AddLeaf(after, length, text_start, static_cast<int32_t>(text_end - text_start));
+          p = text_end + length + 3;
+          continue;
+        }
+        builder->StartElement(after, length, true);
+        if (text_end != text_start) {
+          text->Append(text_start, static_cast<size_t>(text_end - text_start));
+        }
+        p = text_end;
+        continue;
+      }
+      // A start tag with a few attributes, each a blank, a name, '=' and a
+      // quoted value without blank bytes or ampersands (as records begin):
+      // the whole tag is checked before the builder hears of it.
+      PlainAttribute attributes[kMaxPlainAttributes];
+      const char* close = PlainAttributes(name_end, end, attributes);
+      if (close != nullptr) {
         builder->StartElement(after, static_cast<int32_t>(name_end - after), true);
-        p = name_end + 1;
+        for (const PlainAttribute* a = attributes; a->name != nullptr; ++a) {
+          builder->AddAttribute(a->name, a->name_length, a->value, a->value_length);
+        }
+        p = close + 1;
         continue;
       }
     }

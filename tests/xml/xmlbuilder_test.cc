@@ -176,6 +176,69 @@ TEST(XmlTreeBuilderTest, RepeatedRecordsShareNamesAndEqualTexts) {
   EXPECT_TRUE(code1->text == "TOPO");
 }
 
+// name(name capacity)'text'(text capacity){children}, for comparing how
+// two trees were built.
+std::string DumpWithCapacities(const CXmlNode* node) {
+  std::string out = std::string(node->name.GetChars()) + "(" +
+                    std::to_string(node->name.GetCapacity()) + ")'" + node->text.GetChars() + "'(" +
+                    std::to_string(node->text.GetCapacity()) + ")";
+  if (node->firstChild != nullptr) {
+    out += "{";
+    for (const CXmlNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+      out += DumpWithCapacities(child) + " ";
+    }
+    out += "}";
+  }
+  return out;
+}
+
+// Records whose leaves follow their model's layout or not, with texts
+// empty, short, repeated and long; each leaf made by AddLeaf when
+// `leaves`, else by the three steps it stands for.
+std::unique_ptr<CXmlNode> BuildRecords(bool leaves) {
+  XmlTreeBuilder builder;
+  Start(builder, "FieldBook");
+  for (int i = 0; i < 60; ++i) {
+    Start(builder, "PointRecord");
+    const std::string names[] = {"Name", i % 7 == 0 ? "Note" : "Code", "Code",
+                                 i % 5 == 0 ? "Azimuth" : "Name"};
+    for (int j = 0; j < 4; ++j) {
+      const std::string& name = names[j];
+      std::string text = j == 0   ? "P" + std::to_string(i)
+                         : j == 2 ? "TOPO"
+                                  : std::string(static_cast<size_t>((i + j) % 45), 'x');
+      if (leaves && builder.TakesLeaf()) {
+        builder.AddLeaf(name.data(), static_cast<int32_t>(name.size()), text.data(),
+                        static_cast<int32_t>(text.size()));
+      } else {
+        Start(builder, name);
+        Add(builder, text);
+        builder.EndElement();
+      }
+    }
+    builder.EndElement();
+  }
+  builder.EndElement();
+  return std::unique_ptr<CXmlNode>(builder.TakeRoot());
+}
+
+TEST(XmlTreeBuilderTest, LeavesInOneCallAreWhatTheStepsBuild) {
+  std::unique_ptr<CXmlNode> stepped = BuildRecords(false);
+  std::unique_ptr<CXmlNode> leaves = BuildRecords(true);
+  ASSERT_NE(leaves, nullptr);
+  EXPECT_EQ(DumpWithCapacities(leaves.get()), DumpWithCapacities(stepped.get()));
+  // Names are stored once; a text equal to its model's is shared (records
+  // 2 and 3 have one layout).
+  const CXmlNode* records[4];
+  const CXmlNode* record = leaves->firstChild;
+  for (int i = 0; i < 4; ++i, record = record->nextSibling) records[i] = record;
+  EXPECT_EQ(records[0]->firstChild->name.GetChars(), records[3]->firstChild->name.GetChars());
+  const CXmlNode* code2 = records[2]->firstChild->nextSibling->nextSibling;
+  const CXmlNode* code3 = records[3]->firstChild->nextSibling->nextSibling;
+  EXPECT_TRUE(code3->text == "TOPO");
+  EXPECT_EQ(code2->text.GetChars(), code3->text.GetChars());
+}
+
 }  // namespace
 
 namespace {

@@ -159,6 +159,15 @@ TEST(XmlParserTest, AcceptedDocuments) {
       {"<r><p><q>1</q></p><p/><p>2</p></r>", "r{p{q'1'} p p'2'}"},
       // Whatever follows '<' names the element.
       {"<12>x</12>", "12'x'"},
+      // One element a line, as records are written, and the shapes next to
+      // it: a text with a blank or a control byte, an end tag with a blank,
+      // a start tag with blanks or many attributes, a value with a blank.
+      {"<r>\r\n  <a>1</a>\r\n  <b k=\"v\" l=\"\">x</b>\r\n  <c></c>\r\n</r>\r\n",
+       "r{a'1' b[l= k=v]'x' c}"},
+      {"<r><a>x y</a><a>x\x01y</a><a>x</a ><a >x</a></r>", "r{a'x y' a'x\x01y' a'x' a'x'}"},
+      {"<r><a p=\"1\" q=\"2\" s=\"3\" t=\"4\">x</a><a  p=\"1\">y</a><a p=\"1 2\" q=\"&amp;\"/></r>",
+       "r{a[t=4 s=3 q=2 p=1]'x' a[p=1]'y' a[q=& p=1 2]}"},
+      {"<r> x <a>1</a> y <a>2</a><b>\n  <c>3</c>\n</b></r>", "r'x  y'{a'1' a'2' b{c'3'}}"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.document), c.expected) << c.document;
 }
@@ -207,6 +216,10 @@ TEST(XmlParserTest, MessagesOfMalformedDocuments) {
       {"<a/", "unexpected end-of-file on line 1"},
       {"<a", "unexpected syntax"},
       {"<a></a", "unexpected end-of-file on line 1"},
+      // Near the shapes read in one step.
+      {"<r>\n  <a>1</bb>\n</r>", "closing tag mismatch: a vs bb on line 2"},
+      {"<r>\n  <a k=\"1\" k2>1</a>\n</r>", "unexpected > on line 2"},
+      {"<r>\n  <a k=\"1>1</a>\n</r>", "unexpected end-of-file on line 3"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parse(c.document), "error: bad XML; " + c.expected) << c.document;
@@ -311,6 +324,7 @@ TEST(XmlParserTest, ReadsFilesAsItGoes) {
     body += "    <Name>P" + std::to_string(i) + "</Name><!-- c -->\r\n";
     if (i % 1000 == 0) body += "    <Long>" + std::string(20000, 'w') + "</Long>\r\n";
     body += "    <Grid><East>" + std::to_string(i * 3) + ".5</East></Grid> t &lt; u\r\n";
+    body += "\t<Code k=\"1\" l=\"2\">A B</Code>\r\n \r\n    <Code>&lt;</Code>\n";
     body += "  </PointRecord>\r\n";
   }
   const std::string head = "<?xml version=\"1.0\"?>\r\n<JOBFile>\r\n";
