@@ -64,7 +64,12 @@ void Q7ReductionIndex::AddPoint(const Str& id, const Str& name, const Str& north
   entry.elevation = ReadDouble(elevation.GetChars());
   entry.next = -1;
   Q7WriteNamePart(name, entry.namePart);
-  uint32_t value = talvex::ReadHexId(id, talvex::kPointIdLimit);
+  AddPoint(talvex::ReadHexId(id, talvex::kPointIdLimit), entry);
+}
+
+void Q7ReductionIndex::AddPoint(uint32_t value, const Point& point) {
+  Point entry = point;
+  entry.next = -1;
   if (expected_ != nullptr) {
     if (matched_ < expected_->points_.size() && expected_->ids_[matched_] == value &&
         SamePoint(expected_->points_[matched_], entry)) {
