@@ -2,6 +2,33 @@
 
 #include <cstring>
 
+namespace {
+
+static_assert(CVornLine::kMaxText < 256, "a text's length fits its byte");
+
+// A text byte as the line shows it.
+inline char Shown(char c) {
+  return c == '\r' || c == '\n' ? ' ' : c;
+}
+
+// Whether any of the 16 bytes at `bytes` is CR or LF (a byte of x - 0x0101..
+// borrows where x's byte is zero; ~x keeps the ones that were).
+inline bool MayHoldLineEnd(const char* bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  uint64_t found = 0;
+  for (int half = 0; half < 2; ++half) {
+    uint64_t word;
+    memcpy(&word, bytes + 8 * half, 8);
+    uint64_t cr = word ^ (kOnes * '\r');
+    uint64_t lf = word ^ (kOnes * '\n');
+    found |= ((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf);
+  }
+  return (found & kHighBits) != 0;
+}
+
+}  // namespace
+
 void CVornLine::SetLine(int32_t newLabel, const Str& newText) {
   // A Str holds no NUL: its text ends at its length.
   const char* source = newText.GetChars();
@@ -21,6 +48,11 @@ void CVornLine::SetLine(int32_t newLabel, const Str& newText) {
     shortText[length] = '\0';
   }
   label = newLabel;
+  // Render writes the text up to its first NUL.
+  size_t shown = 0;
+  const char* text = GetText();
+  while (shown < length && text[shown] != '\0') ++shown;
+  textLength = static_cast<uint8_t>(shown);
 }
 
 size_t CVornLine::Render(char* out) const {
@@ -40,10 +72,18 @@ size_t CVornLine::Render(char* out) const {
   out[size++] = '=';
   // CR and LF (which a character reference can put into any text) are
   // written as blanks: a text never ends its line early or adds a line.
-  for (const char* shown = GetText(); *shown != '\0'; ++shown) {  // at most kMaxText
-    char c = *shown;
-    out[size++] = c == '\r' || c == '\n' ? ' ' : c;
+  // A short text is copied whole, in two words, and looked at again only
+  // when a CR or LF may be in it.
+  char* text = out + size;
+  if (!isLong) {
+    memcpy(text, shortText, sizeof shortText);
+    if (MayHoldLineEnd(shortText)) {
+      for (size_t i = 0; i < textLength; ++i) text[i] = Shown(text[i]);
+    }
+  } else {
+    for (size_t i = 0; i < textLength; ++i) text[i] = Shown(longText[i]);
   }
+  size += textLength;
   out[size++] = '\r';
   out[size++] = '\n';
   return size;
