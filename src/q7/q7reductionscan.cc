@@ -16,6 +16,18 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// Bytes that end a plain stretch of text: the blanks and '&'.
+struct PlainStops {
+  bool stops[256];
+  constexpr PlainStops() : stops() {
+    for (int c = 0; c < 256; ++c) {
+      stops[c] = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '&';
+    }
+  }
+  bool operator()(char c) const { return stops[static_cast<unsigned char>(c)]; }
+};
+constexpr PlainStops kPlainStop;
+
 // The five named ampersand sequences and the bytes they stand for.
 struct Entity {
   const char* text;
@@ -43,7 +55,7 @@ bool ElementText(const char* start, const char* end, std::string* scratch, const
   while (from < to && IsBlank(*from)) ++from;
   while (to > from && IsBlank(to[-1])) --to;
   const char* plain = from;
-  while (plain < to && !IsBlank(*plain) && *plain != '&') ++plain;
+  while (plain < to && !kPlainStop(*plain)) ++plain;
   if (plain == to) {
     *first = from;
     *last = to;
@@ -83,7 +95,7 @@ bool ElementText(const char* start, const char* end, std::string* scratch, const
 
 template <size_t N>
 bool Is(const char* name, size_t length, const char (&text)[N]) {
-  return length == N - 1 && memcmp(name, text, N - 1) == 0;
+  return length == N - 1 && SameBytes(name, text, static_cast<int32_t>(N - 1));
 }
 
 // The section's elements as they open and close, at their depth (the
@@ -122,8 +134,11 @@ class Scanner {
       if (!Read(field, text, text_end)) return false;
     }
     if (!leaf) {
+      // Names too long to keep make it give up; the parser reads them.
+      if (length > kMaxName) return false;
       if (depth_ == open_.size()) open_.emplace_back();
-      open_[depth_].assign(name, length);
+      open_[depth_].length = length;
+      memcpy(open_[depth_].bytes, name, length);
       ++depth_;
     }
     return true;
@@ -131,8 +146,8 @@ class Scanner {
 
   // Closes the innermost element; false when it has another name.
   bool Close(const char* name, size_t length) {
-    if (depth_ == 0 || open_[depth_ - 1].size() != length ||
-        memcmp(open_[depth_ - 1].data(), name, length) != 0) {
+    if (depth_ == 0 || open_[depth_ - 1].length != length ||
+        !SameBytes(open_[depth_ - 1].bytes, name, static_cast<int32_t>(length))) {
       return false;
     }
     --depth_;
@@ -184,7 +199,14 @@ class Scanner {
   }
 
   Q7ReductionIndex* index_;
-  std::vector<std::string> open_;  // names of the open elements: the first depth_
+  // The name of an open element.
+  static constexpr size_t kMaxName = 48;
+  struct OpenName {
+    char bytes[kMaxName];
+    size_t length;
+  };
+
+  std::vector<OpenName> open_;  // the open elements: the first depth_
   size_t depth_ = 0;
   std::string scratch_;  // a text that had to be decoded
   unsigned seen_ = 0;    // the fields of the open Point met so far, one bit each
@@ -231,11 +253,17 @@ bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index) {
       }
       if (*name_end != '>') return false;
       const char* content = name_end + 1;
-      const char* next = static_cast<const char*>(memchr(content, '<', end - content));
-      if (next == nullptr) next = end;
+      // Texts are mostly short: the first bytes are looked at here.
+      const char* next = content;
+      const char* near = end - content > 32 ? content + 32 : end;
+      while (next < near && *next != '<') ++next;
+      if (next == near && near != end) {
+        next = static_cast<const char*>(memchr(near, '<', static_cast<size_t>(end - near)));
+        if (next == nullptr) next = end;
+      }
       // Its end tag straight after the text: an element without children.
       if (end - next >= static_cast<ptrdiff_t>(length + 3) && next[1] == '/' &&
-          memcmp(next + 2, name, length) == 0 && next[2 + length] == '>') {
+          SameBytes(next + 2, name, static_cast<int32_t>(length)) && next[2 + length] == '>') {
         if (!scanner.Element(name, length, true, content, next)) return false;
         at = next + 3 + length;
         continue;
