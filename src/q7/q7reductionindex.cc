@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "talvex/fields.h"
+#include "talvex/texts.h"
 #include "text/numbers.h"
 #include "xml/xmlchildnames.h"
 
@@ -44,7 +45,7 @@ void Q7ReductionIndex::Build(const CXmlNode* reductions) {
 }
 
 void Q7ReductionIndex::Add(const CXmlNode* point) {
-  if (point->name != "Point") return;
+  if (!talvex::TextIs(point->name, "Point")) return;
   CXmlNode* children[3];
   kPointNames.Find(point, children);
   if (children[0] == nullptr || children[1] == nullptr || children[2] == nullptr) return;
