@@ -27,6 +27,26 @@ inline bool MayHoldLineEnd(const char* bytes) {
   return (found & kHighBits) != 0;
 }
 
+// The length of the NUL-terminated text in the 16 bytes at `bytes`: the
+// first zero byte, found a word at a time where the bytes are in
+// little-endian order (x - 0x0101.. & ~x flags a zero byte, and any byte it
+// flags wrongly lies above a zero one, so the lowest flag is right).
+inline size_t ShortLength(const char* bytes) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  for (size_t half = 0; half < 2; ++half) {
+    uint64_t word;
+    memcpy(&word, bytes + 8 * half, 8);
+    uint64_t zeros = (word - kOnes) & ~word & kHighBits;
+    if (zeros != 0) return 8 * half + static_cast<size_t>(__builtin_ctzll(zeros)) / 8;
+  }
+  return 16;
+#else
+  return strnlen(bytes, 16);
+#endif
+}
+
 }  // namespace
 
 void CVornLine::SetLine(int32_t newLabel, const Str& newText) {
@@ -48,11 +68,10 @@ void CVornLine::SetLine(int32_t newLabel, const Str& newText) {
     shortText[length] = '\0';
   }
   label = newLabel;
-  // Render writes the text up to its first NUL.
-  size_t shown = 0;
-  const char* text = GetText();
-  while (shown < length && text[shown] != '\0') ++shown;
-  textLength = static_cast<uint8_t>(shown);
+  // Render writes the text up to its first NUL (the one at `length`, unless
+  // the Str held an earlier one).
+  static_assert(sizeof shortText == 16, "ShortLength reads 16 bytes");
+  textLength = static_cast<uint8_t>(isLong ? strnlen(longText, length) : ShortLength(shortText));
 }
 
 size_t CVornLine::Render(char* out) const {
