@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,10 @@
 #include "api/platform.h"
 #include "text/piecereader.h"
 #include "xml/xmlparser.h"
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
 
 int StartsWith(const Str& text, const Str& prefix) {
   return text.GetLength() >= prefix.GetLength() &&
@@ -80,22 +85,71 @@ bool IsNameByte(unsigned char byte) {
          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_';
 }
 
-// The last place in [first, limit) where "<" + name begins, followed by a
-// byte that cannot continue a name (or by `limit` when that is the end of the
-// file), that is before `before`; null when there is none.
-const char* FindLast(const std::string& needle, const char* first, const char* limit,
-                     const char* before, bool limit_is_end) {
-  std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher(needle.begin(),
-                                                                           needle.end());
-  const char* found = nullptr;
-  for (const char* at = first;; ++at) {
-    at = std::search(at, limit, searcher);
-    if (at == limit || at >= before) return found;
-    const char* after = at + needle.size();
-    if (after == limit ? limit_is_end : !IsNameByte(static_cast<unsigned char>(*after))) {
-      found = at;
+// Whether `tag` ("<" + a name) begins at `at`, followed by a byte that
+// cannot continue a name (or by `limit` when that is the end of the file).
+bool TagAt(const char* at, const char* limit, bool limit_is_end, const std::string& tag) {
+  size_t size = tag.size();
+  if (static_cast<size_t>(limit - at) < size || memcmp(at, tag.data(), size) != 0) return false;
+  const char* after = at + size;
+  return after == limit ? limit_is_end : !IsNameByte(static_cast<unsigned char>(*after));
+}
+
+// Going back from `before` through [first, before): the first place where
+// `needle` or `barrier` (see TagAt, both "<" + a name) begins. Returns 1
+// and sets *found for the needle (which wins where both begin), -1 for the
+// barrier, 0 when neither is there. A tag may run on to `limit`.
+int FindLast(const std::string& needle, const std::string& barrier, const char* first,
+             const char* limit, const char* before, bool limit_is_end, const char** found) {
+  auto check = [&](const char* at) {
+    if (TagAt(at, limit, limit_is_end, needle)) {
+      *found = at;
+      return 1;
+    }
+    return TagAt(at, limit, limit_is_end, barrier) ? -1 : 0;
+  };
+  const char* p = before;
+#if defined(__SSE2__) && defined(__GNUC__)
+  // Sixteen places at a time, where a '<' is followed by the next two bytes
+  // of either tag: most blocks have none, and the few places found are
+  // checked in full, the last first.
+  if (needle.size() >= 3 && barrier.size() >= 3) {
+    // The last places, whose blocks would read past `limit`, one by one.
+    for (; p > first && p > limit - 2; --p) {
+      if (p[-1] == '<') {
+        if (int result = check(p - 1)) return result;
+      }
+    }
+    auto load = [](const char* at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i needle1 = _mm_set1_epi8(needle[1]);
+    const __m128i needle2 = _mm_set1_epi8(needle[2]);
+    const __m128i barrier1 = _mm_set1_epi8(barrier[1]);
+    const __m128i barrier2 = _mm_set1_epi8(barrier[2]);
+    for (; p - first >= 16; p -= 16) {
+      const char* block = p - 16;
+      __m128i second = load(block + 1);
+      __m128i third = load(block + 2);
+      __m128i either = _mm_or_si128(
+          _mm_and_si128(_mm_cmpeq_epi8(second, needle1), _mm_cmpeq_epi8(third, needle2)),
+          _mm_and_si128(_mm_cmpeq_epi8(second, barrier1), _mm_cmpeq_epi8(third, barrier2)));
+      __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(load(block), open), either);
+      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      while (mask != 0) {
+        int bit = 31 - __builtin_clz(mask);
+        if (int result = check(block + bit)) return result;
+        mask &= ~(1u << bit);
+      }
     }
   }
+#endif
+  for (; p > first; --p) {
+    if (p[-1] == '<') {
+      if (int result = check(p - 1)) return result;
+    }
+  }
+  return 0;
 }
 
 // Where the last "<" + name (see FindLast) after the last "<" + stop begins
@@ -123,10 +177,10 @@ FileOffset FindLastStartTag(FILE* file, const char* name, const char* stop) {
     const char* limit = first + count;
     const char* before = first + (end - start);
     bool at_end = stop_at == size;
-    const char* match = FindLast(needle, first, limit, before, at_end);
-    const char* wall = FindLast(barrier, first, limit, before, at_end);
-    if (wall != nullptr && (match == nullptr || match < wall)) return -1;
-    if (match != nullptr) return start + (match - first);
+    const char* match = nullptr;
+    int found = FindLast(needle, barrier, first, limit, before, at_end, &match);
+    if (found < 0) return -1;
+    if (found > 0) return start + (match - first);
     end = start;
   }
   return -1;

@@ -17,10 +17,10 @@ constexpr size_t kValueWidth = 14;
 template <size_t N>
 void CopyField(char (&field)[N], const char* text) {
   if constexpr (N <= 8) {
-    // Codes, units and block identifiers: a few bytes, quicker in place.
-    size_t i = 0;
-    for (; i < N && text[i] != '\0'; ++i) field[i] = text[i];
-    for (; i < N; ++i) field[i] = '\0';
+    // Codes, units and block identifiers: a few bytes, quicker in place
+    // (the clearing is one or two stores).
+    memset(field, 0, N);
+    for (size_t i = 0; i < N && text[i] != '\0'; ++i) field[i] = text[i];
   } else {
     memset(field, 0, N);
     memcpy(field, text, strnlen(text, N));
@@ -90,10 +90,10 @@ template <size_t W, size_t N>
 char* PutText(char* out, const char (&field)[N]) {
   static_assert(W < N, "a field shows at most one byte less than it holds");
   if constexpr (W <= 8) {
-    // Codes, units and block identifiers: a few bytes, quicker in place.
-    size_t i = 0;
-    for (; i < W && field[i] != '\0'; ++i) out[i] = LineByte(field[i]);
-    for (; i < W; ++i) out[i] = ' ';
+    // Codes, units and block identifiers: a few bytes, quicker in place
+    // (the blanks are one or two stores).
+    memset(out, ' ', W);
+    for (size_t i = 0; i < W && field[i] != '\0'; ++i) out[i] = LineByte(field[i]);
   } else {
     size_t n = strnlen(field, W);
     memcpy(out, field, n);

@@ -10,6 +10,7 @@
 #include "q7/q7label.h"
 #include "q7/q7recentvalue.h"
 #include "talvex/pointrecord.h"
+#include "talvex/texts.h"
 #include "text/numbers.h"
 #include "xml/xmlchildnames.h"
 
@@ -54,10 +55,10 @@ bool SameText(const Str& a, const Str& b) {
 
 // The distance-offset code for a Direction text; empty for an unknown one.
 const char* OffsetCode(const Str& direction) {
-  if (direction == "In") return "Tv";
-  if (direction == "Out") return "Th";
-  if (direction == "Left") return "Tl";
-  if (direction == "Right") return "Tr";
+  if (talvex::TextIs(direction, "In")) return "Tv";
+  if (talvex::TextIs(direction, "Out")) return "Th";
+  if (talvex::TextIs(direction, "Left")) return "Tl";
+  if (talvex::TextIs(direction, "Right")) return "Tr";
   return "";
 }
 
@@ -78,7 +79,7 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
   uint32_t recordId = talvex::ReadHexId(point.id->value, talvex::kPointIdLimit);
   int result = 0;
 
-  if (method->text == "AzimuthOnly") {
+  if (talvex::TextIs(method->text, "AzimuthOnly")) {
     CXmlNode* sourcePoint = point.sourcePoint;
     double azimuth = Number(point.azimuth);
     std::unique_ptr<CAzimuthRec> record(new (std::nothrow) CAzimuthRec());
@@ -122,7 +123,7 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     if (elevation->text.GetLength() > 0) {
       blocks[2] = {"Z", ConvertDistance(Number(elevation)), DistanceTag()};
     }
-    bool resection = method->text == "Resection";
+    bool resection = talvex::TextIs(method->text, "Resection");
     endMark = resection ? 'C' : 'I';
     kind = resection ? kKindResection : kKindGrid;
     gridFlag = 1;
@@ -180,11 +181,11 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     }
 
     const Str* matchName = &name->text;
-    if (!secondFace && surveyMethod->text != "KeyedIn") {
+    if (!secondFace && !talvex::TextIs(surveyMethod->text, "KeyedIn")) {
       const char* info = nullptr;
-      if (classification->text == "Normal") {
+      if (talvex::TextIs(classification->text, "Normal")) {
         info = "KOORDINATEN/AUFNAHME/";
-      } else if (classification->text == "Stakeout") {
+      } else if (talvex::TextIs(classification->text, "Stakeout")) {
         info = "KOORDINATEN/ABSTECKUNG/";
         // A staked-out point is named by its code, as it stands.
         matchName = &code->text;
@@ -238,7 +239,7 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     }
 
     CXmlNode* deltas[3] = {nullptr, nullptr, nullptr};
-    if (child[talvex::kGridDeltas] != nullptr && classification->text == "Stakeout") {
+    if (child[talvex::kGridDeltas] != nullptr && talvex::TextIs(classification->text, "Stakeout")) {
       kDeltaNames.Find(child[talvex::kGridDeltas], deltas);
     }
     CXmlNode* deltaNorth = deltas[0];
@@ -263,7 +264,7 @@ int CQ7Converter::HandlePointRecord(CXmlNode* node, CXmlNode* root, CQ7LineList&
     HandlePoint(reductions, recordId, list, code->text);
   }
 
-  if (stationSet && classification->text == "BackSight") {
+  if (stationSet && talvex::TextIs(classification->text, "BackSight")) {
     if (backsightCount > 0) --backsightCount;
     if (backsightCount == 0) OutputPendingStation(list);
   }

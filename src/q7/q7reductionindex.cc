@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "talvex/fields.h"
+#include "talvex/texts.h"
 #include "text/numbers.h"
 #include "xml/xmlchildnames.h"
 
@@ -44,7 +45,7 @@ void Q7ReductionIndex::Build(const CXmlNode* reductions) {
 }
 
 void Q7ReductionIndex::Add(const CXmlNode* point) {
-  if (point->name != "Point") return;
+  if (!talvex::TextIs(point->name, "Point")) return;
   CXmlNode* children[3];
   kPointNames.Find(point, children);
   if (children[0] == nullptr || children[1] == nullptr || children[2] == nullptr) return;
@@ -64,7 +65,12 @@ void Q7ReductionIndex::AddPoint(const Str& id, const Str& name, const Str& north
   entry.elevation = ReadDouble(elevation.GetChars());
   entry.next = -1;
   Q7WriteNamePart(name, entry.namePart);
-  uint32_t value = talvex::ReadHexId(id, talvex::kPointIdLimit);
+  AddPoint(talvex::ReadHexId(id, talvex::kPointIdLimit), entry);
+}
+
+void Q7ReductionIndex::AddPoint(uint32_t value, const Point& point) {
+  Point entry = point;
+  entry.next = -1;
   if (expected_ != nullptr) {
     if (matched_ < expected_->points_.size() && expected_->ids_[matched_] == value &&
         SamePoint(expected_->points_[matched_], entry)) {

@@ -42,6 +42,8 @@ class Q7ReductionIndex {
   // first Grid. Adds nothing when the point is not usable.
   void AddPoint(const Str& id, const Str& name, const Str& north, const Str& east,
                 const Str& elevation);
+  // The same for a usable Point already read (its `next` is not read).
+  void AddPoint(uint32_t id, const Point& point);
   void Finish();
   // Whether two indexes give the same lines: the same usable Points, with
   // the same IDs, in the same order (Finish is not needed for this). An

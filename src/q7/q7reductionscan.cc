@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "q7/q7label.h"
+#include "talvex/fields.h"
+#include "text/numbers.h"
 #include "text/str.h"
 #include "xml/xmlbytes.h"
 
@@ -12,6 +15,18 @@ namespace {
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
+
+// Bytes that end a plain stretch of text: the blanks and '&'.
+struct PlainStops {
+  bool stops[256];
+  constexpr PlainStops() : stops() {
+    for (int c = 0; c < 256; ++c) {
+      stops[c] = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '&';
+    }
+  }
+  bool operator()(char c) const { return stops[static_cast<unsigned char>(c)]; }
+};
+constexpr PlainStops kPlainStop;
 
 // The five named ampersand sequences and the bytes they stand for.
 struct Entity {
@@ -26,19 +41,29 @@ constexpr Entity kEntities[] = {
 // runs as one blank, outer blanks removed, named sequences decoded. False
 // for any other ampersand sequence (a character reference may stand for a
 // blank, which the parser does not merge with others).
-bool ElementText(const char* start, const char* end, std::string* text) {
-  // Mostly a number or a name: no blank inside, no ampersand.
-  const char* first = start;
-  const char* last = end;
-  while (first < last && IsBlank(*first)) ++first;
-  while (last > first && IsBlank(last[-1])) --last;
-  const char* plain = first;
-  while (plain < last && !IsBlank(*plain) && *plain != '&') ++plain;
-  if (plain == last) {
-    text->assign(first, last);
+//
+// Mostly the text is a number or a name with no blank inside and no
+// ampersand: then it is left where it is, [*first, *last) narrowed to it,
+// and `*decoded` is false. Such a text is always followed by a blank or
+// by the '<' of a tag, which no reader of a number or ID takes as part of
+// one, so it can be read in place as if it ended there. Otherwise it is
+// decoded into `scratch` and [*first, *last) is that copy (NUL-terminated).
+bool ElementText(const char* start, const char* end, std::string* scratch, const char** first,
+                 const char** last, bool* decoded) {
+  const char* from = start;
+  const char* to = end;
+  while (from < to && IsBlank(*from)) ++from;
+  while (to > from && IsBlank(to[-1])) --to;
+  const char* plain = from;
+  while (plain < to && !kPlainStop(*plain)) ++plain;
+  if (plain == to) {
+    *first = from;
+    *last = to;
+    *decoded = false;
     return true;
   }
-  text->clear();
+  std::string& text = *scratch;
+  text.clear();
   bool blank = false;
   for (const char* at = start; at < end; ++at) {
     char byte = *at;
@@ -58,25 +83,24 @@ bool ElementText(const char* start, const char* end, std::string* text) {
       byte = found->byte;
       at += found->length - 1;
     }
-    if (blank && !text->empty()) text->push_back(' ');
+    if (blank && !text.empty()) text.push_back(' ');
     blank = false;
-    text->push_back(byte);
+    text.push_back(byte);
   }
+  *first = text.c_str();
+  *last = text.c_str() + text.size();
+  *decoded = true;
   return true;
-}
-
-Str View(const std::string& text) {
-  return Str::Borrow(text.c_str(), static_cast<int32_t>(text.size()),
-                     static_cast<int32_t>(text.size()) + 1);
 }
 
 template <size_t N>
 bool Is(const char* name, size_t length, const char (&text)[N]) {
-  return length == N - 1 && memcmp(name, text, N - 1) == 0;
+  return length == N - 1 && SameBytes(name, text, static_cast<int32_t>(N - 1));
 }
 
 // The section's elements as they open and close, at their depth (the
-// section itself is depth 0, its Points depth 1).
+// section itself is depth 0, its Points depth 1). The fields of a Point are
+// read into their values as they are met, so no text is kept.
 class Scanner {
  public:
   explicit Scanner(Q7ReductionIndex* index) : index_(index) {}
@@ -85,71 +109,113 @@ class Scanner {
   // children, its text then made from [text, text_end). False when a text
   // that is needed cannot be read.
   bool Element(const char* name, size_t length, bool leaf, const char* text, const char* text_end) {
-    size_t depth = open_.size();
     FieldIndex field = kFields;
-    if (depth == 1) {
+    if (depth_ == 1) {
       point_ = Is(name, length, "Point");
-      for (Field& each : fields_) each.seen = false;
+      seen_ = 0;
+      emptyPosition_ = false;
       grid_ = false;
       inGrid_ = false;
-    } else if (depth == 2 && point_) {
+    } else if (depth_ == 2 && point_) {
       if (Is(name, length, "ID")) field = kId;
       if (Is(name, length, "Name")) field = kName;
       if (Is(name, length, "Grid") && !grid_) {
         grid_ = true;
         inGrid_ = !leaf;
       }
-    } else if (depth == 3 && inGrid_) {
+    } else if (depth_ == 3 && inGrid_) {
       if (Is(name, length, "North")) field = kNorth;
       if (Is(name, length, "East")) field = kEast;
       if (Is(name, length, "Elevation")) field = kElevation;
     }
     // The first of each field counts.
-    if (field != kFields && !fields_[field].seen) {
-      fields_[field].seen = true;
-      if (!ElementText(text, text_end, &fields_[field].text)) return false;
+    if (field != kFields && (seen_ & (1u << field)) == 0) {
+      seen_ |= 1u << field;
+      if (!Read(field, text, text_end)) return false;
     }
-    if (!leaf) open_.emplace_back(name, length);
+    if (!leaf) {
+      // Names too long to keep make it give up; the parser reads them.
+      if (length > kMaxName) return false;
+      if (depth_ == open_.size()) open_.emplace_back();
+      open_[depth_].length = length;
+      memcpy(open_[depth_].bytes, name, length);
+      ++depth_;
+    }
     return true;
   }
 
   // Closes the innermost element; false when it has another name.
   bool Close(const char* name, size_t length) {
-    if (open_.empty() || open_.back().size() != length ||
-        memcmp(open_.back().data(), name, length) != 0) {
+    if (depth_ == 0 || open_[depth_ - 1].length != length ||
+        !SameBytes(open_[depth_ - 1].bytes, name, static_cast<int32_t>(length))) {
       return false;
     }
-    open_.pop_back();
-    if (open_.size() == 2) inGrid_ = false;
-    if (open_.size() == 1 && point_) {
-      bool usable = true;
-      for (const Field& each : fields_) usable = usable && each.seen;
-      if (usable) {
-        index_->AddPoint(View(fields_[kId].text), View(fields_[kName].text),
-                         View(fields_[kNorth].text), View(fields_[kEast].text),
-                         View(fields_[kElevation].text));
-      }
+    --depth_;
+    if (depth_ == 2) inGrid_ = false;
+    if (depth_ == 1 && point_) {
+      // An empty North or East is no position.
+      if (seen_ == (1u << kFields) - 1 && !emptyPosition_) index_->AddPoint(id_, point_value_);
       point_ = false;
     }
     return true;
   }
 
-  bool Done() const { return started_ && open_.empty(); }
+  bool Done() const { return started_ && depth_ == 0; }
   void Start() { started_ = true; }
 
  private:
   enum FieldIndex { kId, kName, kNorth, kEast, kElevation, kFields };
-  struct Field {
-    std::string text;
-    bool seen = false;
-  };
+
+  // Reads the first `field` of the open Point from its raw text.
+  bool Read(FieldIndex field, const char* text, const char* text_end) {
+    const char* first;
+    const char* last;
+    bool decoded;
+    if (!ElementText(text, text_end, &scratch_, &first, &last, &decoded)) return false;
+    // An empty text in place would be followed by its end tag's bytes.
+    if (first == last) first = last = "";
+    int32_t length = static_cast<int32_t>(last - first);
+    Str view = Str::Borrow(first, length, length + 1);
+    switch (field) {
+      case kId:
+        id_ = talvex::ReadHexId(view, talvex::kPointIdLimit);
+        break;
+      case kName:
+        Q7WriteNamePart(view, point_value_.namePart);
+        break;
+      case kNorth:
+      case kEast:
+        if (length == 0) emptyPosition_ = true;
+        (field == kNorth ? point_value_.north : point_value_.east) = ReadDouble(first);
+        break;
+      case kElevation:
+        // An empty Elevation reads as 0.
+        point_value_.elevation = ReadDouble(first);
+        break;
+      case kFields:
+        break;
+    }
+    return true;
+  }
 
   Q7ReductionIndex* index_;
-  std::vector<std::string> open_;  // names of the open elements
-  Field fields_[kFields];
-  bool point_ = false;   // the open depth-1 element is a Point
-  bool grid_ = false;    // its first Grid has begun
-  bool inGrid_ = false;  // that Grid is open
+  // The name of an open element.
+  static constexpr size_t kMaxName = 48;
+  struct OpenName {
+    char bytes[kMaxName];
+    size_t length;
+  };
+
+  std::vector<OpenName> open_;  // the open elements: the first depth_
+  size_t depth_ = 0;
+  std::string scratch_;  // a text that had to be decoded
+  unsigned seen_ = 0;    // the fields of the open Point met so far, one bit each
+  uint32_t id_ = 0;
+  Q7ReductionIndex::Point point_value_{};
+  bool emptyPosition_ = false;  // its North or East is empty
+  bool point_ = false;          // the open depth-1 element is a Point
+  bool grid_ = false;           // its first Grid has begun
+  bool inGrid_ = false;         // that Grid is open
   bool started_ = false;
 };
 
@@ -187,11 +253,17 @@ bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index) {
       }
       if (*name_end != '>') return false;
       const char* content = name_end + 1;
-      const char* next = static_cast<const char*>(memchr(content, '<', end - content));
-      if (next == nullptr) next = end;
+      // Texts are mostly short: the first bytes are looked at here.
+      const char* next = content;
+      const char* near = end - content > 32 ? content + 32 : end;
+      while (next < near && *next != '<') ++next;
+      if (next == near && near != end) {
+        next = static_cast<const char*>(memchr(near, '<', static_cast<size_t>(end - near)));
+        if (next == nullptr) next = end;
+      }
       // Its end tag straight after the text: an element without children.
       if (end - next >= static_cast<ptrdiff_t>(length + 3) && next[1] == '/' &&
-          memcmp(next + 2, name, length) == 0 && next[2 + length] == '>') {
+          SameBytes(next + 2, name, static_cast<int32_t>(length)) && next[2 + length] == '>') {
         if (!scanner.Element(name, length, true, content, next)) return false;
         at = next + 3 + length;
         continue;

@@ -1,5 +1,6 @@
 #include "talvex/pointrecord.h"
 
+#include "talvex/texts.h"
 #include "text/str.h"
 #include "xml/xmlchildnames.h"
 
@@ -18,7 +19,7 @@ constexpr XmlChildNames kPointChildFinder(kPointChildNames);
 bool PointRecord::Open(CXmlNode* element) {
   kPointChildFinder.Find(element, child);
   // A record without Deleted counts as not deleted.
-  if (child[kDeleted] != nullptr && child[kDeleted]->text != "false") return false;
+  if (child[kDeleted] != nullptr && !TextIs(child[kDeleted]->text, "false")) return false;
 
   name = Required(child[kName], "PointRecord includes no Name node! Invalid Talvex file.");
   code = Required(child[kCode], "PointRecord includes no Code node! Invalid Talvex file.");
@@ -31,7 +32,7 @@ bool PointRecord::Open(CXmlNode* element) {
   method = Required(child[kMethod], "PointRecord includes no Method node! Invalid Talvex file.");
   azimuth = nullptr;
   sourcePoint = nullptr;
-  if (method->text == "AzimuthOnly") {
+  if (TextIs(method->text, "AzimuthOnly")) {
     azimuth =
         Required(child[kAzimuth], "PointRecord includes no Azimuth node! Invalid Talvex file.");
     sourcePoint = Required(child[kSourcePoint],

@@ -18,6 +18,26 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// The value of each byte as a hexadecimal digit, 0xFF for any other byte:
+// one load per digit in the integer readers, whose IDs are mostly eight
+// hex digits.
+struct DigitTable {
+  unsigned char value[256];
+  constexpr DigitTable() : value() {
+    for (int c = 0; c < 256; ++c) {
+      value[c] = static_cast<unsigned char>(c >= '0' && c <= '9'   ? c - '0'
+                                            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                   : 0xFF);
+    }
+  }
+};
+constexpr DigitTable kDigits;
+
+inline unsigned DigitValue(char c) {
+  return kDigits.value[static_cast<unsigned char>(c)];
+}
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -102,16 +122,17 @@ bool QuickDecimal(const char* digits, const char* end, int64_t exponent, double*
   return true;
 }
 
-}  // namespace
-
-const char* ParseDouble(const char* s, double* out) {
-  const char* p = SkipSpace(s);
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-
-  // Most numbers are plain decimals ("3512054.886"): read them in one pass
-  // when the quick way is exact (see QuickDecimal); anything else -- an
-  // exponent, a hex float, inf, nan, too many digits -- goes the long way.
+// ParseDouble after the white space and the sign, for every number that
+// is not a short plain decimal; kept out of line so that the quick path
+// stays small.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+const char*
+ParseDoubleSlowly(const char* p, bool negative, double* out) {
+  // Longer plain decimals: read them in one pass when the quick way is
+  // exact (see QuickDecimal); anything else -- an exponent, a hex float,
+  // inf, nan, too many digits -- goes the long way.
   {
     constexpr uint64_t kExactLimit = uint64_t{1} << 53;
     uint64_t mantissa = 0;
@@ -195,18 +216,58 @@ const char* ParseDouble(const char* s, double* out) {
   return q;
 }
 
+}  // namespace
+
+const char* ParseDouble(const char* s, double* out) {
+  const char* p = SkipSpace(s);
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+
+  // Most numbers are short plain decimals ("3512054.886"): at most 15
+  // digits make an integer below 10^15 < 2^53 and at most 15 decimals a
+  // power of ten that is an exact double, so the one division rounds once,
+  // exactly as ParseDoubleSlowly would give it (see QuickDecimal).
+  {
+    const char* q = p;
+    uint64_t mantissa = 0;
+    unsigned digit;
+    while ((digit = static_cast<unsigned>(*q) - '0') < 10) {
+      mantissa = mantissa * 10 + digit;  // may wrap beyond 19 digits: then unused
+      ++q;
+    }
+    size_t digits = static_cast<size_t>(q - p);
+    size_t decimals = 0;
+    if (*q == '.') {
+      const char* fraction = ++q;
+      while ((digit = static_cast<unsigned>(*q) - '0') < 10) {
+        mantissa = mantissa * 10 + digit;
+        ++q;
+      }
+      decimals = static_cast<size_t>(q - fraction);
+      digits += decimals;
+    }
+    char next = *q;
+    if (digits > 0 && digits <= 15 && next != 'e' && next != 'E' && next != 'x' && next != 'X') {
+      static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      double value = static_cast<double>(mantissa) / kPowers[decimals];
+      *out = negative ? -value : value;
+      return q;
+    }
+  }
+
+  return ParseDoubleSlowly(p, negative, out);
+}
+
 const char* ParseInteger(const char* s, int base, uint32_t* out) {
   const char* p = SkipSpace(s);
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexValue(p[2]) >= 0) p += 2;
+  if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && DigitValue(p[2]) < 16) p += 2;
   uint32_t value = 0;
   const char* start = p;
-  for (;; ++p) {
-    int digit = HexValue(*p);
-    if (digit < 0 || digit >= base) break;
-    value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-  }
+  const unsigned limit = static_cast<unsigned>(base);
+  for (unsigned digit; (digit = DigitValue(*p)) < limit; ++p) value = value * limit + digit;
   if (p == start) return nullptr;
   *out = negative ? 0u - value : value;
   return p;

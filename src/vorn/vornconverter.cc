@@ -4,6 +4,7 @@
 #include <new>
 
 #include "talvex/frame.h"
+#include "text/fixed.h"
 #include "text/format.h"
 
 namespace {
@@ -62,9 +63,25 @@ void CVornConverter::Append(CVornLine* line, int32_t label, const Str& text, CVo
   list.AddTail(line);
 }
 
-const Str& CVornConverter::Number(const char* format, double value) {
+Str CVornConverter::Number(const char* format, double value) {
+  // Nearly every number is "%.<digit>f": written here as FormatTo writes it
+  // (by FormatFixed, which tries QuickFixed first), without reading the
+  // format or copying the text.
+  if (format[0] == '%' && format[1] == '.' && format[2] >= '0' && format[2] <= '9' &&
+      format[3] == 'f' && format[4] == '\0') {
+    char* const stop = numberText_ + sizeof numberText_ - 1;  // room for the NUL
+    char* end = nullptr;
+    if (format[2] == '3') end = QuickFixed<3>(value, 0, numberText_, stop);
+    if (format[2] == '5') end = QuickFixed<5>(value, 0, numberText_, stop);
+    if (end == nullptr) end = FormatFixed(value, format[2] - '0', numberText_, stop);
+    if (end != nullptr) {
+      *end = '\0';
+      int32_t length = static_cast<int32_t>(end - numberText_);
+      return Str::Borrow(numberText_, length, length + 1);
+    }
+  }
   FormatTo(&number_, format, value);
-  return number_;
+  return Str::Borrow(number_.GetChars(), number_.GetLength(), number_.GetLength() + 1);
 }
 
 int CVornConverter::OutputScaleFactor(const char* operation, CVornLineList& list) {

@@ -92,9 +92,9 @@ class CVornConverter {
   static CVornLine* NewLine(const char* operation, CVornLineList& list);
   // Sets `line` and appends it to the list.
   static void Append(CVornLine* line, int32_t label, const Str& text, CVornLineList& list);
-  // The value formatted by `format` (one "%.Nf" conversion) in a Str that
-  // is reused: valid until the next call.
-  const Str& Number(const char* format, double value);
+  // The value formatted by `format` (one "%.Nf" conversion), borrowing a
+  // buffer of the converter that is reused: valid until the next call.
+  Str Number(const char* format, double value);
   // Writes the current station's scale-factor line and makes its factor the
   // one applied to distances; returns 0 (doing nothing) when the station is
   // not stored.
@@ -116,7 +116,10 @@ class CVornConverter {
   double scaleFactor = 1.0;
   double earthRadius = 6372000.0;
   double lastRefraction = talvex::kNoValue;
-  Str number_;  // Number's result
+  // Number's result: for "%.<digit>f" (room for any double with nine
+  // decimals and a NUL), else as FormatTo gives it.
+  char numberText_[512];
+  Str number_;
 };
 
 #endif  // TALVEX_VORN_VORNCONVERTER_H_

@@ -33,8 +33,8 @@ class CVornLine {
   // be had, std::bad_alloc is thrown and the line is unchanged.
   void SetLine(int32_t newLabel, const Str& newText);
 
-  // Renders the line into `out` (room for kMaxRendered bytes); returns the
-  // number of bytes.
+  // Renders the line into `out` (room for kMaxRendered bytes, which it may
+  // use beyond the line's bytes); returns the number of bytes of the line.
   size_t Render(char* out) const;
   // Writes the line; returns 0 (writing nothing) for a null file, else 1.
   int Write(OutputFile* file) const;
@@ -51,10 +51,13 @@ class CVornLine {
   CVornLine* next = nullptr;
   CVornLine* prev = nullptr;
   int32_t label = 0;
-  bool isLong = false;  // the text is in a heap block of its own
-  bool pooled = false;  // storage belongs to a list's blocks
+  bool isLong = false;     // the text is in a heap block of its own
+  bool pooled = false;     // storage belongs to a list's blocks
+  uint8_t textLength = 0;  // of the text, up to its first NUL
   union {
-    char shortText[kShortText + 1];  // a text of up to kShortText bytes
+    // A text of up to kShortText bytes, NUL-terminated (the bytes behind
+    // are left from earlier texts).
+    char shortText[kShortText + 1];
     char* longText;
   };
 };

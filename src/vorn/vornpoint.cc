@@ -5,6 +5,7 @@
 
 #include "talvex/fields.h"
 #include "talvex/pointrecord.h"
+#include "talvex/texts.h"
 #include "text/format.h"
 #include "vorn/vornconverter.h"
 #include "xml/xmlchildnames.h"
@@ -67,7 +68,7 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
 
     // A new station's scale-factor line goes before its first observation
     // that is not a backsight.
-    if (stationSet == 1 && point.classification->text != "BackSight") {
+    if (stationSet == 1 && !talvex::TextIs(point.classification->text, "BackSight")) {
       if (OutputScaleFactor(kHandler, list)) stationSet = 0;
     }
 
@@ -83,9 +84,9 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
         talvex::Required(found[3], "CircleRecord includes no Face node! Invalid Talvex file.");
 
     int face;
-    if (faceNode->text == "Face1") {
+    if (talvex::TextIs(faceNode->text, "Face1")) {
       face = 1;
-    } else if (faceNode->text == "Face2") {
+    } else if (talvex::TextIs(faceNode->text, "Face2")) {
       face = 2;
     } else {
       face = talvex::ReadNumber(vertical->text) < 180 ? 1 : 2;
@@ -114,7 +115,7 @@ int CVornConverter::HandlePointRecord(CXmlNode* element, CXmlNode* root, CVornLi
     }
   }
 
-  if (point.classification->text == "Stakeout") {
+  if (talvex::TextIs(point.classification->text, "Stakeout")) {
     CXmlNode* deltas = point.child[talvex::kGridDeltas];
     if (deltas == nullptr) return 1;
     CXmlNode* values[3];

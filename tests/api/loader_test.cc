@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -90,3 +92,78 @@ TEST(LoaderTest, LoadsADocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the last "<" + name (ended by a byte that cannot continue a name,
+// or by the end of the text) after the last "<" + stop begins, by a plain
+// walk over the whole text; npos when there is none.
+size_t LastStartTag(const std::string& text, const std::string& name, const std::string& stop) {
+  auto last = [&](const std::string& tag) {
+    for (size_t at = text.rfind(tag); at != std::string::npos;
+         at = at == 0 ? std::string::npos : text.rfind(tag, at - 1)) {
+      size_t after = at + tag.size();
+      if (after == text.size()) return at;
+      char c = text[after];
+      if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_') return at;
+    }
+    return std::string::npos;
+  };
+  size_t found = last("<" + name);
+  size_t wall = last("<" + stop);
+  if (found == std::string::npos || (wall != std::string::npos && wall > found)) {
+    return std::string::npos;
+  }
+  return found;
+}
+
+}  // namespace
+
+// The search from the end of the file finds what a walk over the whole
+// file finds: tags on both sides of the 64 KB steps it reads, tags cut by
+// a step, tags that run on into a name, and tags at the very end.
+TEST(LoaderTest, ReadLastElementFindsTheLastStartTag) {
+  ScratchDir dir;
+  std::string path = dir / "last.xml";
+  const std::string kTags[] = {"<Reductions", "</FieldBook", "<ReductionsX", "</FieldBook_",
+                               "<Reduction",  "</Fieldbook", "<R",           "</"};
+  const size_t kStep = size_t{64} << 10;
+  unsigned long long state = 11;
+  auto next = [&](unsigned long long bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<size_t>((state >> 24) % bound);
+  };
+  for (int round = 0; round < 150; ++round) {
+    size_t size = 1 + next(3 * kStep + 100);
+    std::string text(size, ' ');
+    for (char& c : text) c = "ab<\n /"[next(6)];
+    int placed = static_cast<int>(next(6));
+    for (int i = 0; i < placed; ++i) {
+      const std::string& tag = kTags[next(sizeof kTags / sizeof *kTags)];
+      // Mostly near the places where the file is cut into steps, or at its end.
+      size_t near = size - (next(4) * kStep) % (size + 1);
+      size_t at = near >= 20 ? near - next(20) : next(size);
+      if (next(5) == 0) at = size >= tag.size() ? size - tag.size() : 0;
+      std::string marked = tag + " " + std::to_string(round * 10 + i) + ">";
+      if (next(3) == 0 && at + tag.size() <= size) marked = tag;
+      text.replace(at, std::min(marked.size(), size - at), marked.substr(0, size - at));
+    }
+    WriteFile(path, text);
+    size_t expected = LastStartTag(text, "Reductions", "/FieldBook");
+    std::string seen;
+    bool found = ReadLastTalvexElement(Str(path.c_str()), "Reductions", "/FieldBook",
+                                       [&](PieceReader& reader) {
+                                         if (reader.Next())
+                                           seen.assign(reader.Data(), reader.Length());
+                                         return true;
+                                       });
+    ASSERT_EQ(found, expected != std::string::npos) << round;
+    if (found) {
+      size_t line_end = text.find('\n', expected);
+      std::string line = text.substr(
+          expected, line_end == std::string::npos ? std::string::npos : line_end + 1 - expected);
+      ASSERT_EQ(seen, line.substr(0, seen.size())) << round;
+      ASSERT_FALSE(seen.empty()) << round;
+    }
+  }
+}

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +84,57 @@ TEST(NumbersTest, DecimalsReadToTheNearestDouble) {
     if (i % 7 == 0) text += "e" + std::to_string(static_cast<int>(state % 41) - 20);
     if (i % 2) text = "-" + text;
     ASSERT_EQ(ReadDouble(text.c_str()), strtod(text.c_str(), nullptr)) << text;
+  }
+}
+
+// The quick paths for short decimals give what the C library gives, bit for
+// bit (the sign of zero included) and to the same end: every text of up to
+// six bytes over digits, point, signs, exponent mark and blank, and long
+// random decimals followed by the bytes that end a text in a file.
+TEST(NumbersTest, ParseDoubleEndsAndBitsAreStrtods) {
+  auto check = [](const std::string& text) {
+    const char* s = text.c_str();
+    char* end = nullptr;
+    double expected = strtod(s, &end);
+    double value = -7.0;
+    const char* stop = ParseDouble(s, &value);
+    if (end == s) {
+      ASSERT_EQ(stop, nullptr) << '"' << text << '"';
+      return;
+    }
+    ASSERT_EQ(stop, end) << '"' << text << '"';
+    ASSERT_EQ(memcmp(&value, &expected, sizeof value), 0) << '"' << text << '"';
+  };
+  const char kAlphabet[] = "059.-+e ";
+  std::string text;
+  for (size_t length = 0; length <= 6; ++length) {
+    text.assign(length, '0');
+    std::vector<size_t> at(length, 0);
+    for (;;) {
+      for (size_t i = 0; i < length; ++i) text[i] = kAlphabet[at[i]];
+      check(text);
+      size_t i = 0;
+      while (i < length && ++at[i] == sizeof kAlphabet - 1) at[i++] = 0;
+      if (i == length) break;
+    }
+  }
+  const char* tails[] = {"", " ", "<", "\n", ".", "..5", ",5", "e", "E-", "x"};
+  unsigned long long state = 7;
+  for (int i = 0; i < 300000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    size_t count = 1 + static_cast<size_t>((state >> 20) % 18);
+    text.clear();
+    if (i % 3 == 1) text += "-";
+    if (i % 5 == 2) text += "+";
+    if (i % 11 == 3) text = " \t" + text;
+    unsigned long long bits = state;
+    for (size_t d = 0; d < count; ++d, bits = bits * 2862933555777941757ull + 3037000493ull) {
+      text += static_cast<char>('0' + (bits >> 33) % 10);
+    }
+    size_t point = static_cast<size_t>((state >> 8) % (count + 3));
+    if (point <= count) text.insert(text.size() - point, ".");
+    text += tails[(state >> 40) % (sizeof tails / sizeof *tails)];
+    check(text);
   }
 }
 

@@ -65,4 +65,18 @@ TEST(VornLineTest, SetLineReplacesTheWholeText) {
   EXPECT_EQ(std::string(buffer, line.Render(buffer)), "4=AB\r\n");
 }
 
+// The text ends at its first NUL, in the line itself and apart; bytes left
+// behind by a longer text (a CR here) are never written.
+TEST(VornLineTest, TextEndsAtItsFirstNul) {
+  const char shortBytes[] = "AB\0CD";
+  const char longBytes[] = "ABCDEFGHIJKLMNOPQRS\0TUV";
+  EXPECT_EQ(Rendered(3, Str::Borrow(shortBytes, 5, 6)), "3=AB\r\n");
+  EXPECT_EQ(Rendered(3, Str::Borrow(longBytes, 23, 24)), "3=ABCDEFGHIJKLMNOPQRS\r\n");
+  CVornLine line;
+  line.SetLine(2, "ABCDEF\r\nGHIJKL");
+  line.SetLine(2, "AB");
+  char buffer[CVornLine::kMaxRendered];
+  EXPECT_EQ(std::string(buffer, line.Render(buffer)), "2=AB\r\n");
+}
+
 }  // namespace
