@@ -1,13 +1,16 @@
 #include "text/outputfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/testfiles.h"
@@ -59,13 +62,21 @@ TEST(OutputFileTest, ReservedRoomKeepsTheOrder) {
   EXPECT_EQ(ReadFile(path), expected);
 }
 
+// Abandoned with a little in the buffer, and with buffers being written
+// in the background.
 TEST(OutputFileTest, AbandonedFileLeavesNothing) {
-  ScratchDir dir;
-  {
-    OutputFile file(Str((dir / "out").c_str()));
-    file.Write(Str("partial"));
+  for (size_t size : {size_t{7}, size_t{5} << 20}) {
+    ScratchDir dir;
+    {
+      OutputFile file(Str((dir / "out").c_str()));
+      for (size_t written = 0; written < size; written += 1000) {
+        char* at = file.Reserve(1000);
+        memset(at, 'p', 1000);
+        file.Advance(1000);
+      }
+    }
+    EXPECT_TRUE(ReadDirectory(dir.path()).empty()) << size;
   }
-  EXPECT_TRUE(ReadDirectory(dir.path()).empty());
 }
 
 TEST(OutputFileTest, MissingFolder) {
@@ -109,6 +120,50 @@ TEST(OutputFileTest, WriteCutShortIsReportedAndLeavesNoFile) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadFile(path), "previous");  // the target is untouched
   EXPECT_EQ(ReadDirectory(dir.path()), std::vector<std::string>{"out"});
+}
+
+// A pipe whose reader leaves while buffers are written in the background:
+// the failure is reported, the host lives, and no SIGPIPE is left pending
+// or blocked in any of its threads.
+TEST(OutputFileTest, PipeReaderLeavingDuringBackgroundWrites) {
+  ScratchDir dir;
+  std::string fifo = dir / "out";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  fflush(stdout);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    std::thread reader([&] {
+      int fd = open(fifo.c_str(), O_RDONLY);
+      char byte;
+      if (read(fd, &byte, 1) != 1) _exit(4);
+      close(fd);
+    });
+    int code = 3;
+    try {
+      OutputFile file(Str(fifo.c_str()));
+      for (int i = 0; i < 10000; ++i) {
+        char* at = file.Reserve(1000);
+        memset(at, 'w', 1000);
+        file.Advance(1000);
+      }
+      file.Commit();
+      code = 0;
+    } catch (const Str& error) {
+      code = Message(error) == "cannot write the file " + fifo ? 1 : 2;
+    }
+    reader.join();
+    sigset_t pending, mask;
+    sigpending(&pending);
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    if (sigismember(&pending, SIGPIPE) || sigismember(&mask, SIGPIPE)) code = 5;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace
