@@ -59,9 +59,11 @@ class BlockPool {
 
  private:
   // Blocks grow from a few kilobytes (most lists in tests are short) to
-  // several large pages each.
+  // kLargeBlockFrom; the blocks after that are large ones of a fixed size
+  // (several large pages each).
   static constexpr size_t kFirstBlockObjects = 32;
-  static constexpr size_t kLargestBlockBytes = size_t{8} << 20;
+  static constexpr size_t kLargeBlockFrom = size_t{2} << 20;
+  static constexpr size_t kLargeBlockBytes = size_t{8} << 20;
 
   // A block's objects follow its header in the same allocation.
   struct alignas(alignof(T) > alignof(void*) ? alignof(T) : alignof(void*)) Block {
@@ -77,10 +79,10 @@ class BlockPool {
   bool Grow() noexcept {
     size_t capacity = last_ == nullptr ? kFirstBlockObjects : last_->capacity * 2;
     size_t bytes = sizeof(Block) + capacity * sizeof(T);
-    bool large = bytes >= kLargestBlockBytes;
+    bool large = bytes >= kLargeBlockFrom;
     if (large) {
-      capacity = (kLargestBlockBytes - sizeof(Block)) / sizeof(T);
-      bytes = kLargestBlockBytes;
+      capacity = (kLargeBlockBytes - sizeof(Block)) / sizeof(T);
+      bytes = kLargeBlockBytes;
     }
     // A large block starts on a large-page boundary: the allocation has a
     // large page to spare, whose unused part is never touched (so never
