@@ -62,6 +62,32 @@ TEST(OutputFileTest, ReservedRoomKeepsTheOrder) {
   EXPECT_EQ(ReadFile(path), expected);
 }
 
+// A big output is written by a thread of its own, a buffer at a time,
+// while the next one fills; a write larger than a buffer goes straight to
+// the target in between. Every byte lands in order.
+TEST(OutputFileTest, BackgroundThreadKeepsTheOrder) {
+  ScratchDir dir;
+  std::string path = dir / "out.q7";
+  std::string expected;
+  {
+    OutputFile file(Str(path.c_str()));
+    for (int i = 0; i < 120000; ++i) {
+      std::string line = std::to_string(i) + std::string(static_cast<size_t>(i % 61), 'b') + "\n";
+      char* at = file.Reserve(line.size());
+      memcpy(at, line.data(), line.size());
+      file.Advance(line.size());
+      expected += line;
+      if (i % 10000 == 5000) {
+        std::string big((size_t{1} << 20) + 1, static_cast<char>('A' + i / 10000));  // > a buffer
+        file.Write(big.data(), big.size());
+        expected += big;
+      }
+    }
+    file.Commit();
+  }
+  EXPECT_TRUE(ReadFile(path) == expected);
+}
+
 // Abandoned with a little in the buffer, and with buffers being written
 // in the background.
 TEST(OutputFileTest, AbandonedFileLeavesNothing) {
