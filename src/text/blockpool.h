@@ -92,12 +92,11 @@ class BlockPool {
     unsigned char* memory = new (std::nothrow) unsigned char[bytes + slack];
     if (memory == nullptr) return false;
     unsigned char* start = memory;
-    if constexpr (kLargePageSize > 0) {
-      if (large) {
-        uintptr_t at = reinterpret_cast<uintptr_t>(memory);
-        start += (kLargePageSize - at % kLargePageSize) % kLargePageSize;
-        AdviseLargePages(start, bytes);
-      }
+    if (slack > 0) {
+      constexpr size_t kAlign = kLargePageSize > 0 ? kLargePageSize : 1;
+      uintptr_t at = reinterpret_cast<uintptr_t>(memory);
+      start += (kAlign - at % kAlign) % kAlign;
+      AdviseLargePages(start, bytes);
     }
     last_ = new (start) Block{last_, capacity, memory};
     used_ = 0;
