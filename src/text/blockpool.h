@@ -63,7 +63,7 @@ class BlockPool {
   // several large pages each. Without large pages they stay at half a
   // megabyte, which a crowded 32-bit address space still finds room for.
   static constexpr size_t kFirstBlockObjects = 32;
-  static constexpr size_t kLargeBlockFrom = kLargePageSize > 0 ? size_t{2} << 20 : size_t{1} << 19;
+  static constexpr size_t kLargeBlockFrom = kLargePageSize > 0 ? size_t{8} << 20 : size_t{1} << 19;
   static constexpr size_t kLargeBlockBytes = kLargePageSize > 0 ? size_t{8} << 20 : size_t{1} << 19;
 
   // A block's objects follow its header in the same allocation.

@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 20;
+// Two of them once a thread writes in the background: as much memory as
+// one buffer twice the size.
+constexpr size_t kBufferSize = size_t{1} << 19;
 static_assert(OutputFile::kMaxReserve <= kBufferSize, "a reserve fits the buffer");
 
 }  // namespace
