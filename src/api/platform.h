@@ -7,6 +7,7 @@
 #ifndef TALVEX_API_PLATFORM_H_
 #define TALVEX_API_PLATFORM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -69,6 +70,20 @@ int64_t TellFile(FILE* file);
 // The size of the regular file at `path` (links followed), or -1 when
 // there is none or it is something else.
 int64_t RegularFileSize(const char* path);
+
+// The large page size that big, soon filled blocks of memory are laid out
+// for (2 MiB on x86); 0 where AdviseLargePages does nothing, so that no
+// address space is spent on the layout (it is scarce in a 32-bit process).
+#ifdef _WIN32
+constexpr size_t kLargePageSize = 0;
+#else
+constexpr size_t kLargePageSize = size_t{2} << 20;
+#endif
+// Asks the system to back the `size` bytes at `start` (on a kLargePageSize
+// boundary, a multiple of it long) with large pages: one page fault and one
+// page instead of hundreds. Only a hint: where the system has no such
+// service, or declines, nothing changes.
+void AdviseLargePages(void* start, size_t size) noexcept;
 
 // Fills `version`; returns false when the executable has no version data.
 bool ReadHostVersion(HostVersion* version);

@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,17 @@ int64_t RegularFileSize(const char* path) {
   struct stat info;
   if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   return static_cast<int64_t>(info.st_size);
+}
+
+void AdviseLargePages(void* start, size_t size) noexcept {
+#ifdef MADV_HUGEPAGE
+  int saved_errno = errno;
+  madvise(start, size, MADV_HUGEPAGE);
+  errno = saved_errno;
+#else
+  (void)start;
+  (void)size;
+#endif
 }
 
 #endif  // !_WIN32

@@ -111,4 +111,8 @@ int64_t RegularFileSize(const char* path) {
   return static_cast<int64_t>(info.st_size);
 }
 
+// Windows gives large pages only to processes with the lock-pages
+// privilege, and only for memory taken apart from the heap: not worth it.
+void AdviseLargePages(void*, size_t) noexcept {}
+
 #endif  // _WIN32

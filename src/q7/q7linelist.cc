@@ -190,11 +190,20 @@ int CQ7LineList::RemoveAll() {
 }
 
 int CQ7LineList::WriteFile(const Str& path) {
+  static_assert(CQ7Line::kMaxRenderedSize <= OutputFile::kMaxReserve, "a line fits the reserve");
   OutputFile file(path);
   int32_t address = 1;
-  for (CQ7Line* line = head_; line; line = line->next_) {
-    line->address_ = address++;
-    line->Write(&file);
+  // Lines are rendered a reserve's worth at a time, straight into the
+  // file's buffer.
+  for (CQ7Line* line = head_; line;) {
+    char* start = file.Reserve(OutputFile::kMaxReserve);
+    char* limit = start + (OutputFile::kMaxReserve - CQ7Line::kMaxRenderedSize);
+    char* at = start;
+    for (; line && at <= limit; line = line->next_) {
+      line->address_ = address++;
+      at += line->Render(at);
+    }
+    file.Advance(static_cast<size_t>(at - start));
   }
   file.Commit();
   return 1;

@@ -5,6 +5,11 @@
 // is missing, the disk is full, the target is a directory) throws
 // "cannot write the file <path>", and nothing that was not committed is
 // left when the OutputFile goes away.
+//
+// Once an output fills its buffer, the full buffers are written on a
+// thread of its own (BackgroundWriter) while the next one fills; small
+// outputs never start it, and where no thread can be had the buffers are
+// written in turn as before.
 #ifndef TALVEX_TEXT_OUTPUTFILE_H_
 #define TALVEX_TEXT_OUTPUTFILE_H_
 
@@ -12,6 +17,7 @@
 #include <memory>
 
 #include "api/outputtarget.h"
+#include "text/backgroundwriter.h"
 #include "text/str.h"
 
 class OutputFile {
@@ -34,13 +40,23 @@ class OutputFile {
 
  private:
   [[noreturn]] void Fail();
-  void Flush();
+  // Writes the buffer out, or hands it to the background writer unless
+  // this is the `last` one.
+  void Flush(bool last);
+  // Waits for the background write under way, if any.
+  void WaitForBackground();
+  void StartBackground() noexcept;
 
   Str path_;
   OutputTarget target_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // being filled
   size_t used_ = 0;
   bool closed_ = false;  // committed or failed: no more writes
+  bool tried_background_ = false;
+  std::unique_ptr<char[]> spare_;  // the buffer being written in the background
+  // Declared last, so that it ends (and stops using target_ and spare_)
+  // first.
+  std::unique_ptr<BackgroundWriter> background_;
 };
 
 #endif  // TALVEX_TEXT_OUTPUTFILE_H_

@@ -39,8 +39,17 @@ int CVornLineList::RemoveAll() {
 }
 
 int CVornLineList::WriteFile(const Str& path) const {
+  static_assert(CVornLine::kMaxRendered <= OutputFile::kMaxReserve, "a line fits the reserve");
   OutputFile file(path);
-  for (const CVornLine* line = first; line != nullptr; line = line->next) line->Write(&file);
+  // Lines are rendered a reserve's worth at a time, straight into the
+  // file's buffer.
+  for (const CVornLine* line = first; line != nullptr;) {
+    char* start = file.Reserve(OutputFile::kMaxReserve);
+    char* limit = start + (OutputFile::kMaxReserve - CVornLine::kMaxRendered);
+    char* at = start;
+    for (; line != nullptr && at <= limit; line = line->next) at += line->Render(at);
+    file.Advance(static_cast<size_t>(at - start));
+  }
   file.Commit();
   return 1;
 }

@@ -24,8 +24,9 @@ TEST(BlockPoolTest, NewLinesAreEmptyDistinctAndKeepTheirContents) {
   for (int round = 0; round < 2; ++round) {
     std::vector<CQ7Line*> lines;
     std::set<CQ7Line*> seen;
-    // Far past the first blocks, which are small.
-    for (int i = 0; i < 20000; ++i) {
+    // Far past the first blocks, which are small, into the second of the
+    // large ones, which are laid out on large pages.
+    for (int i = 0; i < 150000; ++i) {
       CQ7Line* line = pool.New();
       ASSERT_NE(line, nullptr);
       ASSERT_TRUE(seen.insert(line).second);
@@ -58,7 +59,7 @@ int Counted::live = 0;
 TEST(BlockPoolTest, ReleaseDestroysWhatWasHandedOut) {
   {
     BlockPool<Counted> pool;
-    for (int count : {0, 1, 32, 33, 5000}) {
+    for (int count : {0, 1, 32, 33, 5000, 450000}) {
       for (int i = 0; i < count; ++i) ASSERT_NE(pool.New(), nullptr);
       EXPECT_EQ(Counted::live, count);
       pool.Release();
