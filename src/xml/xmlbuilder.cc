@@ -78,6 +78,10 @@ XmlTreeBuilder::XmlTreeBuilder(XmlElementSink* sink)
 XmlTreeBuilder::~XmlTreeBuilder() = default;
 
 void XmlTreeBuilder::StartRecord() {
+  if (XmlArena* arena = sink_->ChildArena()) {
+    memory_ = arena;
+    return;
+  }
   // The arena in turn holds the record before the previous one, which
   // nothing refers to any more.
   record_ ^= 1;
