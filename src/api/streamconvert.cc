@@ -213,8 +213,8 @@ bool Pipelined(int64_t size, const StreamOptions& options) {
 // there.
 template <class Converter, class LineList>
 bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
-                 Q7ReductionIndex* found, const StreamOptions& options, bool stream,
-                 bool pipelined, const std::function<void()>& prepare) {
+                 Q7ReductionIndex* found, const StreamOptions& options, bool stream, bool pipelined,
+                 const std::function<void()>& prepare) {
   std::unique_ptr<Converter> converter(new Converter());
   RecordSink<Converter, LineList> sink(*converter, list, found, stream);
   UseReductions(*converter, given);
@@ -299,9 +299,9 @@ void ConvertTalvexFile(const Str& path, CQ7LineList& list, const StreamOptions& 
   // else parsed.
   Q7ReductionIndex guess;
   auto makeGuess = [&] {
-    bool guessed = ReadLastTalvexElement(path, "Reductions", "/FieldBook", [&](PieceReader& reader) {
-      return Q7ScanReductions(reader, &guess);
-    });
+    bool guessed = ReadLastTalvexElement(
+        path, "Reductions", "/FieldBook",
+        [&](PieceReader& reader) { return Q7ScanReductions(reader, &guess); });
     if (!guessed) {
       guess = Q7ReductionIndex();
       ReductionsSink sink(&guess);

@@ -259,7 +259,8 @@ TEST_P(StreamConvertThreadTest, GeneratedCasesReachTheirOutcomes) {
     } else if (name == "GeneratedConversionFailure") {
       EXPECT_EQ(outcome, "error:PointRecord includes no Name node! Invalid Talvex file.");
     } else if (name == "GeneratedConversionFailureThenAmpersandError") {
-      EXPECT_EQ(outcome, "error:XML parsing error: bad XML; unrecognised ampersand sequence: &bad;");
+      EXPECT_EQ(outcome,
+                "error:XML parsing error: bad XML; unrecognised ampersand sequence: &bad;");
     } else {
       EXPECT_EQ(outcome.rfind("error:XML parsing error: ", 0), 0u) << name << ": " << outcome;
     }

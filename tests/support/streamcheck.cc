@@ -73,9 +73,9 @@ std::string WithOptions(const std::string& input, const std::string& output,
 
 std::string WithOptions(CheckFormat format, const std::string& input, const std::string& output,
                         const StreamOptions& options) {
-  return format == CheckFormat::kQ7 ? WithOptions<CQ7Converter, CQ7LineList>(input, output, options)
-                                    : WithOptions<CVornConverter, CVornLineList>(input, output,
-                                                                                 options);
+  return format == CheckFormat::kQ7
+             ? WithOptions<CQ7Converter, CQ7LineList>(input, output, options)
+             : WithOptions<CVornConverter, CVornLineList>(input, output, options);
 }
 
 }  // namespace
