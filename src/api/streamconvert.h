@@ -24,8 +24,9 @@
 // - From kPipelineFromBytes on, on a machine with more than one processor,
 //   the records are converted on a second thread while this one parses on
 //   (RecordPipeline), and the Q7 guess is made there while the parse
-//   starts. The result is the same as on one thread, failures and their
-//   precedence included; where no thread can be had, all runs on this one.
+//   starts (a pipe, of no known size, stays on one thread). The result is
+//   the same as on one thread, failures and their precedence included;
+//   where no thread can be had, all runs on this one.
 // Sections the conversion does not read are parsed but not kept.
 #ifndef TALVEX_API_STREAMCONVERT_H_
 #define TALVEX_API_STREAMCONVERT_H_
