@@ -128,6 +128,17 @@ class RecordSink : public XmlElementSink {
     return pipeline_->ArenaForRecord();
   }
 
+  // The parse failed and the tree goes, with the names of the records the
+  // pipeline may still be converting: it converts no more.
+  void Abandon() override {
+    if (pipeline_ == nullptr) return;
+    try {
+      pipeline_->Stop();
+    } catch (...) {
+      // Joining failed: the thread cannot be running.
+    }
+  }
+
   // Converts one field-book record (on the pipeline's thread, if any).
   void Convert(CXmlNode* record) { converter_.Record(record, root_, list_); }
 
@@ -218,7 +229,9 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
   std::unique_ptr<Converter> converter(new Converter());
   RecordSink<Converter, LineList> sink(*converter, list, found, stream);
   UseReductions(*converter, given);
-  // Made after what its thread uses, so that it is joined before they go.
+  std::unique_ptr<CXmlNode> root;
+  // Made after what its thread uses, the tree included, so that it is
+  // joined before they go.
   std::unique_ptr<RecordPipeline> pipeline;
   if (pipelined) {
     try {
@@ -234,7 +247,6 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
   // The real section only confirms the guess: it costs no memory while it
   // agrees.
   if (found != nullptr && given != nullptr) found->CheckAgainst(given);
-  std::unique_ptr<CXmlNode> root;
   try {
     root.reset(LoadTalvexFile(path, &sink));
   } catch (...) {

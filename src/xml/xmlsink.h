@@ -39,6 +39,11 @@ class XmlElementSink {
   // arena, which it must not do while the arena holds the child before the
   // one being made (the builder reads it as that one's model).
   virtual XmlArena* ChildArena() { return nullptr; }
+  // The document is about to be freed before it was taken (a parse error,
+  // or a read error after the parse): the names of every child handed over
+  // go with it, so whatever still reads those children is to stop before
+  // this returns.
+  virtual void Abandon() {}
 };
 
 #endif  // TALVEX_XML_XMLSINK_H_
