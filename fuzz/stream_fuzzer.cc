@@ -1,7 +1,8 @@
 // Fuzz target: the streamed conversion that the library runs (records
-// converted as they are read, Reductions guessed from the end of the file)
-// against loading the whole tree and converting it afterwards, for both
-// formats. Any difference in the output bytes or in the message aborts.
+// converted as they are read, Reductions guessed from the end of the file),
+// on one thread and on two (records handed over one by one), against
+// loading the whole tree and converting it afterwards, for both formats.
+// Any difference in the output bytes or in the message aborts.
 #include <unistd.h>
 
 #include <cstddef>
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string whole = WholeTreeOutcome(format, input, output);
     std::string streamed = StreamedOutcome(format, input, output);
     if (streamed == whole) streamed = LibraryOutcome(format, input, output);
+    if (streamed == whole) streamed = TwoThreadsOutcome(format, input, output, 0);
     if (streamed != whole) {
       fprintf(stderr,
               "stream_fuzzer: %s conversion differs\n  whole tree: %.300s\n  streamed:   %.300s\n",

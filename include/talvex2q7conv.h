@@ -4,7 +4,9 @@
  * lines of 121 bytes) or a Vorn file (label=text lines).
  *
  * The library keeps no state between calls; separate calls on separate
- * files may run on separate threads at the same time.
+ * files may run on separate threads at the same time. A call converting a
+ * large file may use a second thread of its own, which has ended before
+ * the call returns.
  */
 #ifndef TALVEX2Q7CONV_H_
 #define TALVEX2Q7CONV_H_

@@ -50,7 +50,11 @@ CXmlNode* Load(FILE* file, const Str& path, XmlElementSink* sink) {
     if (reader.Failed()) throw Str("cannot open the file ") + path;
     throw;
   }
-  if (reader.Failed()) throw Str("cannot open the file ") + path;
+  if (reader.Failed()) {
+    // The tree goes: the sink stops reading what it was handed.
+    if (sink != nullptr) sink->Abandon();
+    throw Str("cannot open the file ") + path;
+  }
   return root.release();
 }
 

@@ -2,10 +2,14 @@
 
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "api/loader.h"
+#include "api/recordpipeline.h"
 #include "q7/q7converter.h"
 #include "q7/q7reductionindex.h"
 #include "q7/q7reductionscan.h"
@@ -51,6 +55,10 @@ class RecordSink : public XmlElementSink {
   RecordSink(Converter& converter, LineList& list, Q7ReductionIndex* reductions, bool stream)
       : converter_(converter), list_(list), reductions_(reductions), stream_(stream) {}
 
+  // Field-book records are to be converted on the pipeline's thread (see
+  // RecordPipeline), which has been started and outlives the parse.
+  void UsePipeline(RecordPipeline* pipeline) { pipeline_ = pipeline; }
+
   bool StreamChildren(int depth, const char* name, int32_t length, XmlTreeBuilder& tree) override {
     if (depth == 0) {
       // A root of another name fails at once; nothing of it is kept.
@@ -60,6 +68,9 @@ class RecordSink : public XmlElementSink {
       }
       return false;
     }
+    // The field book has ended: its last records need not wait for a full
+    // batch.
+    if (section_ == kFieldBook && pipeline_ != nullptr) pipeline_->Flush();
     section_ = kOther;
     if (Is(name, length, "Environment") && !environment_) {
       environment_ = true;
@@ -73,11 +84,15 @@ class RecordSink : public XmlElementSink {
       began_ = true;
       streamed_ = true;
       section_ = kFieldBook;
+      // Begin reads the sections before the field book, which the parser
+      // changes as it goes on: it runs here, before any record is handed
+      // over. Records read nothing of the root but its Reductions, which a
+      // streamed Q7 pass is always given.
       Guard([&] { converter_.Begin(root_, list_); });
       if (reductionsSeen_) {
         // The Reductions came first and are whole: no guess is needed.
         Guard([&] {
-          reductions_->Finish();
+          Found()->Finish();
           UseReductions(converter_, reductions_);
         });
         reductionsFirst_ = true;
@@ -95,10 +110,43 @@ class RecordSink : public XmlElementSink {
 
   void Child(CXmlNode* child) override {
     if (section_ == kFieldBook) {
-      Guard([&] { converter_.Record(child, root_, list_); });
+      if (pipeline_ != nullptr) {
+        Guard([&] { pipeline_->Add(child); });
+      } else {
+        Guard([&] { Convert(child); });
+      }
     } else if (section_ == kReductions) {
-      Guard([&] { reductions_->Add(child); });
+      Guard([&] { Found()->Add(child); });
     }
+  }
+
+  // Field-book records go to the pipeline's batches, unless a step here has
+  // failed: then none are converted any more, and they are released as
+  // they end.
+  XmlArena* ChildArena() override {
+    if (section_ != kFieldBook || pipeline_ == nullptr || failure_ != nullptr) return nullptr;
+    return pipeline_->ArenaForRecord();
+  }
+
+  // The parse failed and the tree goes, with the names of the records the
+  // pipeline may still be converting: it converts no more.
+  void Abandon() override {
+    if (pipeline_ == nullptr) return;
+    try {
+      pipeline_->Stop();
+    } catch (...) {
+      // Joining failed: the thread cannot be running.
+    }
+  }
+
+  // Converts one field-book record (on the pipeline's thread, if any).
+  void Convert(CXmlNode* record) { converter_.Record(record, root_, list_); }
+
+  // After the pipeline is finished: the first failure of its records. It
+  // comes before any failure here, which stopped the records being handed
+  // over.
+  void KeepRecordFailure(std::exception_ptr failure) {
+    if (failure != nullptr) failure_ = failure;
   }
 
   // After the parse: the failure kept, or the rest of the conversion.
@@ -121,6 +169,16 @@ class RecordSink : public XmlElementSink {
 
  private:
   enum Section { kOther, kFieldBook, kReductions };
+
+  // The index of the real Reductions, which checks against the guess: the
+  // guess is made on the pipeline's thread, and must be complete first.
+  Q7ReductionIndex* Found() {
+    if (pipeline_ != nullptr && !prepared_) {
+      pipeline_->WaitPrepared();
+      prepared_ = true;
+    }
+    return reductions_;
+  }
 
   // Runs a step of the conversion unless one has failed; the first failure
   // is kept for Finish.
@@ -146,22 +204,64 @@ class RecordSink : public XmlElementSink {
   bool reductionsFirst_ = false;
   bool began_ = false;
   bool streamed_ = false;
+  RecordPipeline* pipeline_ = nullptr;
+  bool prepared_ = false;  // the pipeline's preparation has been waited for
   std::exception_ptr failure_;
 };
 
+// Whether a file of `size` bytes converts its field book on a second
+// thread.
+bool Pipelined(int64_t size, const StreamOptions& options) {
+  if (size < 0 || options.pipelineFromBytes < 0 || size < options.pipelineFromBytes) return false;
+  return !options.pipelineNeedsProcessors || std::thread::hardware_concurrency() > 1;
+}
+
 // One pass over the file; true when done, false when the field book was
 // streamed with a guess at the Reductions that proved wrong (the list then
-// holds lines to be discarded, and `found` the real index).
+// holds lines to be discarded, and `found` the real index). `prepare` runs
+// before the parse (the guess of `given`); with `pipelined`, it runs on the
+// pipeline's thread while the parse starts, and the records are converted
+// there.
 template <class Converter, class LineList>
 bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
-                 Q7ReductionIndex* found, bool stream = true) {
+                 Q7ReductionIndex* found, const StreamOptions& options, bool stream, bool pipelined,
+                 const std::function<void()>& prepare) {
   std::unique_ptr<Converter> converter(new Converter());
   RecordSink<Converter, LineList> sink(*converter, list, found, stream);
   UseReductions(*converter, given);
+  std::unique_ptr<CXmlNode> root;
+  // Made after what its thread uses, the tree included, so that it is
+  // joined before they go.
+  std::unique_ptr<RecordPipeline> pipeline;
+  if (pipelined) {
+    try {
+      pipeline.reset(new RecordPipeline(
+          prepare, [&sink](CXmlNode* record) { sink.Convert(record); }, options.batchBytes));
+      sink.UsePipeline(pipeline.get());
+    } catch (const std::system_error&) {
+      // No thread to be had: everything on this one.
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (pipeline == nullptr && prepare) prepare();
   // The real section only confirms the guess: it costs no memory while it
   // agrees.
   if (found != nullptr && given != nullptr) found->CheckAgainst(given);
-  std::unique_ptr<CXmlNode> root(LoadTalvexFile(path, &sink));
+  try {
+    root.reset(LoadTalvexFile(path, &sink));
+  } catch (...) {
+    if (pipeline != nullptr) {
+      pipeline->Stop();
+      // A guess that failed failed before the parse began.
+      if (pipeline->PrepareFailure() != nullptr) std::rethrow_exception(pipeline->PrepareFailure());
+    }
+    throw;
+  }
+  if (pipeline != nullptr) {
+    pipeline->Finish();
+    if (pipeline->PrepareFailure() != nullptr) std::rethrow_exception(pipeline->PrepareFailure());
+    sink.KeepRecordFailure(pipeline->ConvertFailure());
+  }
   // A failure does not depend on the Reductions (only the lines do), and
   // after one the index may be incomplete.
   if (found != nullptr && !sink.Failed() && !sink.ReductionsFirst()) {
@@ -179,36 +279,51 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
 }  // namespace
 
 void ConvertTalvexFile(const Str& path, CVornLineList& list) {
-  ConvertPass<CVornConverter>(path, list, nullptr, nullptr);
+  ConvertTalvexFile(path, list, StreamOptions());
+}
+
+void ConvertTalvexFile(const Str& path, CVornLineList& list, const StreamOptions& options) {
+  bool pipelined = Pipelined(RegularTalvexFileSize(path), options);
+  ConvertPass<CVornConverter>(path, list, nullptr, nullptr, options, true, pipelined, nullptr);
 }
 
 void ConvertTalvexFile(const Str& path, CQ7LineList& list) {
-  ConvertTalvexFile(path, list, kQ7StreamFromBytes);
+  ConvertTalvexFile(path, list, StreamOptions());
 }
 
 void ConvertTalvexFile(const Str& path, CQ7LineList& list, int64_t streamFromBytes) {
+  StreamOptions options;
+  options.streamFromBytes = streamFromBytes;
+  ConvertTalvexFile(path, list, options);
+}
+
+void ConvertTalvexFile(const Str& path, CQ7LineList& list, const StreamOptions& options) {
   Q7ReductionIndex found;
   // A pipe cannot be read twice (nor searched from its end): its field book
   // waits for the Reductions, as a small file's does.
   int64_t size = RegularTalvexFileSize(path);
-  if (size < 0 || size < streamFromBytes) {
-    ConvertPass<CQ7Converter>(path, list, nullptr, &found, false);
+  if (size < 0 || size < options.streamFromBytes) {
+    ConvertPass<CQ7Converter>(path, list, nullptr, &found, options, false, false, nullptr);
     return;
   }
+  bool pipelined = Pipelined(size, options);
   // The guess: read quickly where the section is laid out the usual way,
   // else parsed.
   Q7ReductionIndex guess;
-  bool guessed = ReadLastTalvexElement(path, "Reductions", "/FieldBook", [&](PieceReader& reader) {
-    return Q7ScanReductions(reader, &guess);
-  });
-  if (!guessed) {
-    guess = Q7ReductionIndex();
-    ReductionsSink sink(&guess);
-    if (!ParseLastTalvexElement(path, "Reductions", "/FieldBook", &sink))
+  auto makeGuess = [&] {
+    bool guessed = ReadLastTalvexElement(
+        path, "Reductions", "/FieldBook",
+        [&](PieceReader& reader) { return Q7ScanReductions(reader, &guess); });
+    if (!guessed) {
       guess = Q7ReductionIndex();
-  }
-  guess.Finish();
-  if (ConvertPass<CQ7Converter>(path, list, &guess, &found)) return;
+      ReductionsSink sink(&guess);
+      if (!ParseLastTalvexElement(path, "Reductions", "/FieldBook", &sink))
+        guess = Q7ReductionIndex();
+    }
+    guess.Finish();
+  };
+  if (ConvertPass<CQ7Converter>(path, list, &guess, &found, options, true, pipelined, makeGuess))
+    return;
   list.RemoveAll();
-  ConvertPass<CQ7Converter>(path, list, &found, nullptr);
+  ConvertPass<CQ7Converter>(path, list, &found, nullptr, options, true, pipelined, nullptr);
 }

@@ -21,12 +21,20 @@
 //   are. Below kQ7StreamFromBytes, where the tree costs little memory and
 //   the guess would cost time, and for a pipe, the field book is kept whole
 //   and converted after the Reductions.
+// - From kPipelineFromBytes on, on a machine with more than one processor,
+//   the records are converted on a second thread while this one parses on
+//   (RecordPipeline), and the Q7 guess is made there while the parse
+//   starts (a pipe, of no known size, stays on one thread). The result is
+//   the same as on one thread, failures and their precedence included;
+//   where no thread can be had, all runs on this one.
 // Sections the conversion does not read are parsed but not kept.
 #ifndef TALVEX_API_STREAMCONVERT_H_
 #define TALVEX_API_STREAMCONVERT_H_
 
+#include <cstddef>
 #include <cstdint>
 
+#include "api/recordpipeline.h"
 #include "q7/q7linelist.h"
 #include "text/str.h"
 #include "vorn/vornlinelist.h"
@@ -38,8 +46,25 @@ void ConvertTalvexFile(const Str& path, CVornLineList& list);
 
 // Q7 input files from this size on are streamed.
 constexpr int64_t kQ7StreamFromBytes = int64_t{4} << 20;
-// The Q7 conversion with another size from which files are streamed (the
-// tests stream small files too).
+// Input files from this size on convert on two threads.
+constexpr int64_t kPipelineFromBytes = int64_t{4} << 20;
+
+// How a conversion runs: the library's choice, or the tests'.
+struct StreamOptions {
+  // Q7 files from this size on are streamed (the tests stream small files
+  // too).
+  int64_t streamFromBytes = kQ7StreamFromBytes;
+  // Files from this size on convert on two threads (negative: never)...
+  int64_t pipelineFromBytes = kPipelineFromBytes;
+  // ... when the machine has more than one processor.
+  bool pipelineNeedsProcessors = true;
+  // The records go to the second thread in batches of about this many
+  // bytes (0: one by one).
+  size_t batchBytes = RecordPipeline::kBatchBytes;
+};
+void ConvertTalvexFile(const Str& path, CQ7LineList& list, const StreamOptions& options);
+void ConvertTalvexFile(const Str& path, CVornLineList& list, const StreamOptions& options);
+// The Q7 conversion with another size from which files are streamed.
 void ConvertTalvexFile(const Str& path, CQ7LineList& list, int64_t streamFromBytes);
 
 #endif  // TALVEX_API_STREAMCONVERT_H_

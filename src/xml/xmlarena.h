@@ -75,6 +75,9 @@ class XmlArena {
 
   // Bytes taken from the heap so far (block headers included).
   size_t GetReserved() const { return reserved_; }
+  // The same less what is still free in the current block: about what has
+  // been allocated since the arena was made or last reset.
+  size_t GetUsed() const { return reserved_ - static_cast<size_t>(back_ - front_); }
 
   // Forgets everything allocated: the current block is kept for what comes
   // next, every other block goes back to the heap. The caller has run the

@@ -83,10 +83,17 @@ XmlTreeBuilder::XmlTreeBuilder(XmlElementSink* sink)
 
 // A streamed child's nodes need no destructor run: their Strs borrow their
 // bytes, and the sink changes none of them (XmlElementSink). Their memory
-// goes with the arena.
-XmlTreeBuilder::~XmlTreeBuilder() = default;
+// goes with the arena; their names are the tree's, which goes here unless
+// it was taken.
+XmlTreeBuilder::~XmlTreeBuilder() {
+  if (sink_ != nullptr && (arena_ != nullptr || root_ != nullptr)) sink_->Abandon();
+}
 
 void XmlTreeBuilder::StartRecord() {
+  if (XmlArena* arena = sink_->ChildArena()) {
+    memory_ = arena;
+    return;
+  }
   // The arena in turn holds the record before the previous one, which
   // nothing refers to any more.
   record_ ^= 1;

@@ -20,8 +20,9 @@
 // With an XmlElementSink, the children of the elements it chooses are built
 // one at a time in two small arenas of their own, taken in turn (so that the
 // previous one, the model of the next, is still there), handed to the sink
-// as each ends and released before the one after next. Their texts are
-// copied, never shared with a model.
+// as each ends and released before the one after next; or in the arenas the
+// sink gives (XmlElementSink::ChildArena), which keep them for as long as
+// the sink wants. Their texts are copied, never shared with a model.
 //
 // The builder owns everything until TakeRoot hands the finished tree (root
 // and arena) to the caller; an error at any point leaves the builder's

@@ -14,6 +14,7 @@
 
 #include "xml/xml.h"
 
+class XmlArena;
 class XmlTreeBuilder;
 
 class XmlElementSink {
@@ -31,6 +32,18 @@ class XmlElementSink {
   // A Str thrown here would be taken for the parser's own message: the sink
   // keeps its failures to itself (std::bad_alloc may leave the parse).
   virtual void Child(CXmlNode* child) = 0;
+  // Where the next child of a chosen element is to be made, asked as it
+  // opens. Null (the default): in the builder's own memory, released after
+  // Child. An arena given here stays the sink's, and so do the children
+  // made in it: they remain valid after Child until the sink resets the
+  // arena, which it must not do while the arena holds the child before the
+  // one being made (the builder reads it as that one's model).
+  virtual XmlArena* ChildArena() { return nullptr; }
+  // The document is about to be freed before it was taken (a parse error,
+  // or a read error after the parse): the names of every child handed over
+  // go with it, so whatever still reads those children is to stop before
+  // this returns.
+  virtual void Abandon() {}
 };
 
 #endif  // TALVEX_XML_XMLSINK_H_

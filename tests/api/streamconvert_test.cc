@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "support/jobtext.h"
 #include "support/streamcheck.h"
 #include "support/testfiles.h"
 
@@ -188,6 +189,103 @@ TEST_P(StreamConvertTest, ReadsAPipeOnce) {
   std::string streamed = StreamedOutcome(GetParam(), fifo, output);
   writer.join();
   EXPECT_EQ(streamed, expected);
+}
+
+// A generated field book of some hundred records, and the same broken in
+// the ways that must come out as on one thread: a record the converter
+// rejects (alone, and before a syntax error or an ampersand error in the
+// Reductions), a syntax error inside the field book, a wrong guess at the
+// Reductions and a file cut off in the field book.
+std::vector<Case> GeneratedCases() {
+  std::string job = GenerateJob(8, 40);
+  size_t middle = job.find("<PointRecord ", job.size() / 3);
+  std::string withBadRecord = std::string(job).insert(middle, kBadRecord);
+  std::string reductions = Section(job, "<Reductions>", "</Reductions>");
+  std::string other = reductions;
+  for (size_t at = 0; (at = other.find("<North>", at)) != std::string::npos; ++at) {
+    other.replace(at + 7, 1, "9");
+  }
+  return {
+      {"Generated", job},
+      {"GeneratedConversionFailure", withBadRecord},
+      {"GeneratedConversionFailureThenSyntaxError",
+       Replace(withBadRecord, "</Reductions>", "</Reduction>")},
+      {"GeneratedConversionFailureThenAmpersandError",
+       Replace(withBadRecord, "</Reductions>", "&bad;</Reductions>")},
+      {"GeneratedSyntaxErrorInFieldBook",
+       std::string(job).insert(job.find("<PointRecord ", job.size() / 2), "</Oops>")},
+      {"GeneratedWrongGuess", Replace(job, "</JOBFile>", other + "</JOBFile>")},
+      {"GeneratedTruncated", job.substr(0, job.find("</FieldBook>") * 2 / 3)},
+  };
+}
+
+// The records converted on a second thread, in batches of one record, of a
+// few and of the usual size: every outcome is the one-thread outcome, byte
+// for byte and message for message.
+class StreamConvertThreadTest : public testing::TestWithParam<CheckFormat> {};
+
+TEST_P(StreamConvertThreadTest, TwoThreadsGiveWhatOneGives) {
+  ScratchDir dir;
+  std::string input = dir / "job.xml";
+  std::string output = dir / "job.out";
+  std::vector<Case> cases = Cases();
+  for (Case& c : GeneratedCases()) cases.push_back(c);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(input, c.job);
+    std::string one = OneThreadOutcome(GetParam(), input, output);
+    for (size_t batchBytes : {size_t{0}, size_t{2048}, RecordPipeline::kBatchBytes}) {
+      SCOPED_TRACE(batchBytes);
+      EXPECT_EQ(TwoThreadsOutcome(GetParam(), input, output, batchBytes), one);
+    }
+  }
+}
+
+// The generated cases reach the outcomes they were written for.
+TEST_P(StreamConvertThreadTest, GeneratedCasesReachTheirOutcomes) {
+  ScratchDir dir;
+  std::string input = dir / "job.xml";
+  std::string output = dir / "job.out";
+  std::string plain;
+  for (const Case& c : GeneratedCases()) {
+    WriteFile(input, c.job);
+    std::string outcome = TwoThreadsOutcome(GetParam(), input, output, 0);
+    std::string name = c.name;
+    if (name == "Generated") {
+      plain = outcome;
+      EXPECT_EQ(outcome.rfind("output:", 0), 0u) << outcome;
+    } else if (name == "GeneratedWrongGuess") {
+      EXPECT_EQ(outcome, plain);
+    } else if (name == "GeneratedConversionFailure") {
+      EXPECT_EQ(outcome, "error:PointRecord includes no Name node! Invalid Talvex file.");
+    } else if (name == "GeneratedConversionFailureThenAmpersandError") {
+      EXPECT_EQ(outcome,
+                "error:XML parsing error: bad XML; unrecognised ampersand sequence: &bad;");
+    } else {
+      EXPECT_EQ(outcome.rfind("error:XML parsing error: ", 0), 0u) << name << ": " << outcome;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, StreamConvertThreadTest,
+                         testing::Values(CheckFormat::kQ7, CheckFormat::kVorn),
+                         [](const testing::TestParamInfo<CheckFormat>& param) {
+                           return param.param == CheckFormat::kQ7 ? "Q7" : "Vorn";
+                         });
+
+// A job above the size from which the library converts on two threads
+// (where the machine has two processors): as the library chooses, it gives
+// what one thread gives.
+TEST_P(StreamConvertTest, LargeJobAsTheLibraryChooses) {
+  ScratchDir dir;
+  std::string input = dir / "job.xml";
+  std::string output = dir / "job.out";
+  std::string job = GenerateJob(100, 150);
+  ASSERT_GT(static_cast<int64_t>(job.size()), kPipelineFromBytes);
+  WriteFile(input, job);
+  std::string one = OneThreadOutcome(GetParam(), input, output);
+  ASSERT_EQ(one.rfind("output:", 0), 0u) << one.substr(0, 200);
+  EXPECT_TRUE(LibraryOutcome(GetParam(), input, output) == one);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StreamConvertTest,

@@ -12,14 +12,18 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "api/streamconvert.h"
+#include "q7/q7linelist.h"
 #include "robustness/failingnew.h"
 #include "support/jobtext.h"
 #include "support/testfiles.h"
 #include "talvex2q7conv.h"
+#include "vorn/vornlinelist.h"
 
 namespace {
 
@@ -33,6 +37,8 @@ struct Outcome {
   bool has_output = false;
   int64_t leaked = 0;  // allocations the run made and did not release
 };
+
+enum class CheckedFormat { kQ7, kVorn };
 
 struct SweepCase {
   const char* name;
@@ -197,5 +203,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SweepCase>& param_info) {
       return std::string(param_info.param.format) + param_info.param.name;
     });
+
+// A conversion with its records converted on a second thread, handed over
+// one by one, as a large file's are; reported as the exported functions
+// report.
+template <class LineList>
+int ConvertOnTwoThreads(const char* input, const char* output, int, char* error, int size) {
+  StreamOptions options;
+  options.streamFromBytes = 0;
+  options.pipelineFromBytes = 0;
+  options.pipelineNeedsProcessors = false;
+  options.batchBytes = 0;
+  try {
+    LineList list;
+    ConvertTalvexFile(Str(input), list, options);
+    list.WriteFile(Str(output));
+    return 0;
+  } catch (const Str& message) {
+    snprintf(error, static_cast<size_t>(size), "%s", message.GetChars());
+  } catch (const std::bad_alloc&) {
+    snprintf(error, static_cast<size_t>(size), "%s", "Not enough memory!");
+  }
+  return 1;
+}
+
+// The same sweep on two threads. Which allocations a run makes depends on
+// how the threads meet (how many batches the parser takes before the
+// converter hands one back), so the count is only a guide: the sweep goes
+// on past it, and every run must end as the undisturbed one or with "Not
+// enough memory!", with nothing leaked and no file left behind.
+class TwoThreadSweep : public testing::TestWithParam<CheckedFormat> {};
+
+TEST_P(TwoThreadSweep, EveryFailedAllocationIsReportedAndReleased) {
+  ConvertFunction convert = GetParam() == CheckedFormat::kQ7 ? ConvertOnTwoThreads<CQ7LineList>
+                                                             : ConvertOnTwoThreads<CVornLineList>;
+  ScratchDir in_dir;
+  ScratchDir out_dir;
+  std::string input = in_dir / "job.xml";
+  std::string output = out_dir / "job.out";
+  for (std::string (*make_input)() : {ExampleJob, GeneratedJob}) {
+    WriteFile(input, make_input());
+    uint64_t total = 0;
+    Outcome expected = RunOnce(convert, input, output, 0, Mode::kOnce, &total);
+    ASSERT_EQ(expected.result, 0) << expected.message;
+    ASSERT_EQ(expected.leaked, 0);
+    std::cout << "[ sweep    ] two threads, " << (GetParam() == CheckedFormat::kQ7 ? "Q7" : "Vorn")
+              << ": about " << total << " allocations\n";
+    for (Mode mode : {Mode::kOnce, Mode::kFromThenOn}) {
+      for (uint64_t n = 1; n <= total + total / 4 + 8; ++n) {
+        remove(output.c_str());
+        Outcome got = RunOnce(convert, input, output, n, mode);
+        std::string where = std::string(mode == Mode::kOnce ? "only" : "from") + " allocation " +
+                            std::to_string(n) + " failing";
+        ASSERT_EQ(got.leaked, 0) << "leak with " << where;
+        std::vector<std::string> left = ReadDirectory(out_dir.path());
+        if (got.result == 1) {
+          ASSERT_TRUE(IsOutOfMemoryMessage(got.message)) << where << ": " << got.message;
+          ASSERT_FALSE(got.has_output) << where;
+          ASSERT_TRUE(left.empty()) << "a file was left behind with " << where;
+        } else {
+          ASSERT_TRUE(got.output == expected.output) << "different output with " << where;
+          ASSERT_EQ(left.size(), 1u) << where;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TwoThreadSweep,
+                         testing::Values(CheckedFormat::kQ7, CheckedFormat::kVorn),
+                         [](const testing::TestParamInfo<CheckedFormat>& param) {
+                           return param.param == CheckedFormat::kQ7 ? "Q7" : "Vorn";
+                         });
 
 }  // namespace

@@ -64,7 +64,39 @@ std::string Streamed(const std::string& input, const std::string& output, bool a
   });
 }
 
+template <class Converter, class LineList>
+std::string WithOptions(const std::string& input, const std::string& output,
+                        const StreamOptions& options) {
+  return Outcome<Converter, LineList>(
+      output, [&](LineList& list) { ConvertTalvexFile(Str(input.c_str()), list, options); });
+}
+
+std::string WithOptions(CheckFormat format, const std::string& input, const std::string& output,
+                        const StreamOptions& options) {
+  return format == CheckFormat::kQ7
+             ? WithOptions<CQ7Converter, CQ7LineList>(input, output, options)
+             : WithOptions<CVornConverter, CVornLineList>(input, output, options);
+}
+
 }  // namespace
+
+std::string OneThreadOutcome(CheckFormat format, const std::string& input,
+                             const std::string& output) {
+  StreamOptions options;
+  options.streamFromBytes = 0;
+  options.pipelineFromBytes = -1;
+  return WithOptions(format, input, output, options);
+}
+
+std::string TwoThreadsOutcome(CheckFormat format, const std::string& input,
+                              const std::string& output, size_t batchBytes) {
+  StreamOptions options;
+  options.streamFromBytes = 0;
+  options.pipelineFromBytes = 0;
+  options.pipelineNeedsProcessors = false;
+  options.batchBytes = batchBytes;
+  return WithOptions(format, input, output, options);
+}
 
 std::string WholeTreeOutcome(CheckFormat format, const std::string& input,
                              const std::string& output) {

@@ -5,6 +5,7 @@
 #ifndef TALVEX_TESTS_SUPPORT_STREAMCHECK_H_
 #define TALVEX_TESTS_SUPPORT_STREAMCHECK_H_
 
+#include <cstddef>
 #include <string>
 
 enum class CheckFormat { kQ7, kVorn };
@@ -19,5 +20,12 @@ std::string WholeTreeOutcome(CheckFormat format, const std::string& input,
 std::string StreamedOutcome(CheckFormat format, const std::string& input,
                             const std::string& output);
 std::string LibraryOutcome(CheckFormat format, const std::string& input, const std::string& output);
+// Streamed as by StreamedOutcome, on one thread, or on two whatever the
+// file's size and the machine (the records converted on the second one,
+// handed over in batches of about `batchBytes` bytes, 0 for one by one).
+std::string OneThreadOutcome(CheckFormat format, const std::string& input,
+                             const std::string& output);
+std::string TwoThreadsOutcome(CheckFormat format, const std::string& input,
+                              const std::string& output, size_t batchBytes);
 
 #endif  // TALVEX_TESTS_SUPPORT_STREAMCHECK_H_

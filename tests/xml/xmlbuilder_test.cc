@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "xml/xmlarena.h"
+
 namespace {
 
 void Start(XmlTreeBuilder& builder, const std::string& name) {
@@ -313,6 +315,77 @@ TEST(XmlTreeBuilderTest, HandsStreamedChildrenOverOneByOne) {
   EXPECT_EQ(book->lastChild, nullptr);
   EXPECT_EQ(book->nextSibling, root->FindChild("tail"));
   EXPECT_TRUE(root->FindChild("env")->text == "units");
+}
+
+// Gives the builder arenas of its own for the children of "book", a new one
+// every few children, and keeps every child: they must stay whole after
+// Child, and still be readable when the builder abandons the document.
+class KeepingSink : public XmlElementSink {
+ public:
+  bool StreamChildren(int, const char* name, int32_t length, XmlTreeBuilder&) override {
+    return std::string(name, static_cast<size_t>(length)) == "book";
+  }
+  XmlArena* ChildArena() override {
+    if (arenas.empty() || kept.size() % 7 == 0) arenas.emplace_back(new XmlArena);
+    return arenas.back().get();
+  }
+  void Child(CXmlNode* child) override { kept.push_back(child); }
+  void Abandon() override {
+    ++abandoned;
+    for (CXmlNode* child : kept) seen_when_abandoned += child->name.GetChars();
+  }
+  std::string Seen() const {
+    std::string seen;
+    for (CXmlNode* child : kept) {
+      seen += std::string(child->name.GetChars()) + ":" + child->firstChild->text.GetChars() + " ";
+    }
+    return seen;
+  }
+  std::vector<std::unique_ptr<XmlArena>> arenas;
+  std::vector<CXmlNode*> kept;
+  int abandoned = 0;
+  std::string seen_when_abandoned;
+};
+
+void BuildBook(XmlTreeBuilder& builder, int records) {
+  Start(builder, "job");
+  Start(builder, "book");
+  for (int i = 0; i < records; ++i) {
+    Start(builder, "rec");
+    Start(builder, "v");
+    Add(builder, std::to_string(i));
+    builder.EndElement();
+    builder.EndElement();
+  }
+}
+
+TEST(XmlTreeBuilderTest, ChildrenInTheSinksArenasOutliveChild) {
+  KeepingSink sink;
+  std::unique_ptr<CXmlNode> root;
+  {
+    XmlTreeBuilder builder(&sink);
+    BuildBook(builder, 30);
+    builder.EndElement();
+    builder.EndElement();
+    root.reset(builder.TakeRoot());
+  }
+  std::string expected;
+  for (int i = 0; i < 30; ++i) expected += "rec:" + std::to_string(i) + " ";
+  EXPECT_EQ(sink.Seen(), expected);
+  EXPECT_EQ(sink.arenas.size(), 5u);
+  // The document was taken: nothing to abandon.
+  EXPECT_EQ(sink.abandoned, 0);
+}
+
+TEST(XmlTreeBuilderTest, TellsTheSinkBeforeFreeingADocumentNotTaken) {
+  KeepingSink sink;
+  {
+    XmlTreeBuilder builder(&sink);
+    BuildBook(builder, 10);
+    // A parse error here: the builder goes with the document open.
+  }
+  EXPECT_EQ(sink.abandoned, 1);
+  EXPECT_EQ(sink.seen_when_abandoned, "recrecrecrecrecrecrecrecrecrec");
 }
 
 }  // namespace

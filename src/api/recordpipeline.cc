@@ -1,0 +1,135 @@
+#include "api/recordpipeline.h"
+
+#include <utility>
+
+RecordPipeline::RecordPipeline(Prepare prepare, Convert convert, size_t batchBytes)
+    : prepare_(std::move(prepare)), convert_(std::move(convert)), batch_bytes_(batchBytes) {
+  batches_.reserve(kBatches);
+  free_.reserve(kBatches);
+  queue_.resize(kBatches, nullptr);
+  thread_ = std::thread([this] { Run(); });
+}
+
+RecordPipeline::~RecordPipeline() {
+  Stop();
+}
+
+XmlArena* RecordPipeline::ArenaForRecord() {
+  if (filling_ != nullptr) return &filling_->arena;
+  Batch* batch = nullptr;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      // Any free batch but the one with the previous record, the model of
+      // the next.
+      for (size_t i = 0; i < free_.size(); ++i) {
+        if (free_[i] != model_) {
+          batch = free_[i];
+          free_[i] = free_.back();
+          free_.pop_back();
+          break;
+        }
+      }
+      if (batch != nullptr) break;
+      if (batches_.size() < kBatches) {
+        batches_.emplace_back(new Batch);
+        batch = batches_.back().get();
+        break;
+      }
+      parser_wakes_.wait(lock);
+    }
+  }
+  // The converter is done with it: its records are gone.
+  batch->arena.Reset();
+  batch->records.clear();
+  filling_ = batch;
+  return &batch->arena;
+}
+
+void RecordPipeline::Add(CXmlNode* record) {
+  filling_->records.push_back(record);
+  model_ = filling_;
+  if (filling_->arena.GetUsed() >= batch_bytes_) Flush();
+}
+
+void RecordPipeline::Flush() {
+  if (filling_ == nullptr || filling_->records.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Never full: every batch but this one is queued, read or free.
+    queue_[(queue_head_ + queue_count_) % kBatches] = filling_;
+    ++queue_count_;
+  }
+  filling_ = nullptr;
+  converter_wakes_.notify_one();
+}
+
+void RecordPipeline::WaitPrepared() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  parser_wakes_.wait(lock, [this] { return prepared_; });
+}
+
+void RecordPipeline::Finish() {
+  if (!thread_.joinable()) return;
+  Flush();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finishing_ = true;
+  }
+  converter_wakes_.notify_one();
+  thread_.join();
+}
+
+void RecordPipeline::Stop() {
+  if (!thread_.joinable()) return;
+  cancel_.store(true, std::memory_order_relaxed);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  converter_wakes_.notify_one();
+  thread_.join();
+}
+
+void RecordPipeline::Run() {
+  if (prepare_) {
+    try {
+      prepare_();
+    } catch (...) {
+      prepare_failure_ = std::current_exception();
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    prepared_ = true;
+  }
+  parser_wakes_.notify_one();
+  bool failed = prepare_failure_ != nullptr;
+  for (;;) {
+    Batch* batch;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      converter_wakes_.wait(lock, [this] { return queue_count_ > 0 || finishing_ || stopping_; });
+      if (stopping_ || queue_count_ == 0) return;
+      batch = queue_[queue_head_];
+      queue_head_ = (queue_head_ + 1) % kBatches;
+      --queue_count_;
+    }
+    // After a failure the records are only handed back.
+    const std::vector<CXmlNode*>& records = batch->records;
+    for (size_t i = 0; i < records.size() && !failed; ++i) {
+      if (cancel_.load(std::memory_order_relaxed)) return;
+      try {
+        convert_(records[i]);
+      } catch (...) {
+        convert_failure_ = std::current_exception();
+        failed = true;
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      free_.push_back(batch);
+    }
+    parser_wakes_.notify_one();
+  }
+}
