@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/copybytes.h"
+
 namespace fixed_internal {
 
 constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
@@ -57,20 +59,6 @@ inline char* PutNumber(char* p, uint32_t n) {
   if (n >= 10) return PutPair(p, n);
   *--p = static_cast<char>('0' + n);
   return p;
-}
-
-// Copies the `length` bytes (at most 32) at `from` to `to`; mostly 8 to
-// 16 bytes, copied as two words that may overlap.
-inline void CopyShort(char* to, const char* from, size_t length) {
-  if (length >= 8 && length <= 16) {
-    uint64_t head, tail;
-    memcpy(&head, from, 8);
-    memcpy(&tail, from + length - 8, 8);
-    memcpy(to, &head, 8);
-    memcpy(to + length - 8, &tail, 8);
-  } else {
-    memcpy(to, from, length);
-  }
 }
 
 }  // namespace fixed_internal
@@ -115,7 +103,7 @@ inline char* QuickFixed(double value, size_t width, char* out, char* end) {
   size_t size = length < width ? width : length;
   if (static_cast<size_t>(end - out) < size) return nullptr;
   if (width > 0) memset(out, ' ', width);  // the padding, overwritten where the digits go
-  fixed_internal::CopyShort(out + size - length, p, length);
+  CopyBytes(out + size - length, p, length);
   return out + size;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/copybytes.h"
+
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <emmintrin.h>
 #endif
@@ -46,29 +48,6 @@ inline unsigned BitCount16(unsigned bits) {
   bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
   bits = (bits + (bits >> 4)) & 0x0F0Fu;
   return (bits + (bits >> 8)) & 0x1Fu;
-}
-
-// Copies `length` bytes from src to dst (not overlapping). Texts and names
-// are mostly under sixteen bytes, where a call to memcpy costs more than
-// the copy: those go as two overlapping words.
-inline void CopyBytes(char* dst, const char* src, size_t length) {
-  if (length >= 8 && length <= 16) {
-    uint64_t head, tail;
-    memcpy(&head, src, 8);
-    memcpy(&tail, src + length - 8, 8);
-    memcpy(dst, &head, 8);
-    memcpy(dst + length - 8, &tail, 8);
-  } else if (length >= 4 && length < 8) {
-    uint32_t head, tail;
-    memcpy(&head, src, 4);
-    memcpy(&tail, src + length - 4, 4);
-    memcpy(dst, &head, 4);
-    memcpy(dst + length - 4, &tail, 4);
-  } else if (length < 4) {
-    for (size_t i = 0; i < length; ++i) dst[i] = src[i];
-  } else {
-    memcpy(dst, src, length);
-  }
 }
 
 // Whether a byte may be part of a name: an ASCII letter or digit, '-', '.'
