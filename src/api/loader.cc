@@ -12,6 +12,7 @@
 
 #include "api/platform.h"
 #include "text/piecereader.h"
+#include "xml/xmlbytes.h"
 #include "xml/xmlparser.h"
 
 #if defined(__SSE2__) && defined(__GNUC__)
@@ -83,19 +84,13 @@ FileOffset Tell(FILE* file) {
   return TellFile(file);
 }
 
-// Whether `byte` may continue an element name.
-bool IsNameByte(unsigned char byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_';
-}
-
 // Whether `tag` ("<" + a name) begins at `at`, followed by a byte that
 // cannot continue a name (or by `limit` when that is the end of the file).
 bool TagAt(const char* at, const char* limit, bool limit_is_end, const std::string& tag) {
   size_t size = tag.size();
   if (static_cast<size_t>(limit - at) < size || memcmp(at, tag.data(), size) != 0) return false;
   const char* after = at + size;
-  return after == limit ? limit_is_end : !IsNameByte(static_cast<unsigned char>(*after));
+  return after == limit ? limit_is_end : !IsNameByte(*after);
 }
 
 // Going back from `before` through [first, before): the first place where
