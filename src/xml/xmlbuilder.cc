@@ -207,12 +207,7 @@ void XmlTreeBuilder::AddOtherLeaf(const char* name, int32_t length, const char* 
   if (text_length > 0) node_text.bytes = StoreText(model, text, text_length);
   CXmlNode* node = new (memory_->Allocate(sizeof(CXmlNode)))
       CXmlNode(XmlText{stored, length, length + 1}, node_text, memory_);
-  if (parent.last_child == nullptr) {
-    parent.first_child = node;
-  } else {
-    parent.last_child->nextSibling = node;
-  }
-  parent.last_child = node;
+  parent.Append(node);
 }
 
 void XmlTreeBuilder::AddAttribute(const char* name, int32_t name_length, const char* value,
@@ -276,10 +271,5 @@ void XmlTreeBuilder::EndElement() {
     sink_->Child(node);
     return;
   }
-  if (parent.last_child == nullptr) {
-    parent.first_child = node;
-  } else {
-    parent.last_child->nextSibling = node;
-  }
-  parent.last_child = node;
+  parent.Append(node);
 }

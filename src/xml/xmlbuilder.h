@@ -89,12 +89,7 @@ class XmlTreeBuilder {
     XmlText node_text{StoreText(model, text, text_length), text_length, kFreshCapacity};
     CXmlNode* node =
         new (memory_->Allocate(sizeof(CXmlNode))) CXmlNode(node_name, node_text, memory_);
-    if (parent.last_child == nullptr) {
-      parent.first_child = node;
-    } else {
-      parent.last_child->nextSibling = node;
-    }
-    parent.last_child = node;
+    parent.Append(node);
   }
 
   // A fresh Str's capacity, which a text shorter than it keeps when
@@ -126,6 +121,16 @@ class XmlTreeBuilder {
           next_in_model(like != nullptr ? like->firstChild : nullptr),
           text_start(text_at),
           identifier(name_identifier) {}
+
+    // Links `node` in as the last child.
+    void Append(CXmlNode* node) {
+      if (last_child == nullptr) {
+        first_child = node;
+      } else {
+        last_child->nextSibling = node;
+      }
+      last_child = node;
+    }
 
     XmlText name;
     CXmlAttr* attributes = nullptr;  // latest first
