@@ -88,6 +88,17 @@ void Q7ReductionIndex::AddPoint(uint32_t value, const Point& point) {
   }
 }
 
+void Q7ReductionIndex::Append(const Q7ReductionIndex& later) {
+  size_t count = points_.size();
+  points_.insert(points_.end(), later.points_.begin(), later.points_.end());
+  try {
+    ids_.insert(ids_.end(), later.ids_.begin(), later.ids_.end());
+  } catch (...) {
+    points_.resize(count);
+    throw;
+  }
+}
+
 void Q7ReductionIndex::CheckAgainst(const Q7ReductionIndex* expected) {
   expected_ = expected;
   matched_ = 0;

@@ -44,6 +44,9 @@ class Q7ReductionIndex {
                 const Str& elevation);
   // The same for a usable Point already read (its `next` is not read).
   void AddPoint(uint32_t id, const Point& point);
+  // The same for the Points of `later`, an index of what follows in the
+  // section (neither index checking against another).
+  void Append(const Q7ReductionIndex& later);
   void Finish();
   // Whether two indexes give the same lines: the same usable Points, with
   // the same IDs, in the same order (Finish is not needed for this). An
