@@ -185,14 +185,14 @@ FileOffset FindLastStartTag(FILE* file, const char* name, const char* stop) {
   return -1;
 }
 
-// The start of the first line in the 64 KB after `middle` whose first
-// bytes after blanks are `line`, or -1.
-FileOffset FindLineStart(FILE* file, FileOffset middle, const char* line) {
+// The start of the first line in the 64 KB after `from` whose first bytes
+// after blanks are `line`, or -1.
+FileOffset FindLineStart(FILE* file, FileOffset from, const char* line) {
   constexpr size_t kWindow = size_t{64} << 10;
   // A line found near the window's end may run on past it by this much.
   constexpr size_t kSlack = 256;
   size_t length = strlen(line);
-  if (Seek(file, middle, SEEK_SET) != 0) return -1;
+  if (Seek(file, from, SEEK_SET) != 0) return -1;
   std::unique_ptr<char[]> buffer(new char[kWindow + kSlack]);
   size_t count = fread(buffer.get(), 1, kWindow + kSlack, file);
   if (ferror(file)) return -1;
@@ -205,7 +205,7 @@ FileOffset FindLineStart(FILE* file, FileOffset middle, const char* line) {
     const char* text = at + 1;
     while (text < limit && (*text == ' ' || *text == '\t')) ++text;
     if (static_cast<size_t>(limit - text) >= length && memcmp(text, line, length) == 0) {
-      return middle + (at + 1 - first);
+      return from + (at + 1 - first);
     }
   }
   return -1;
@@ -229,16 +229,18 @@ bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,
 }
 
 TalvexElementPlace FindLastTalvexElement(const Str& path, const char* name, const char* stop,
-                                         const char* line) {
+                                         const char* line, double share) {
   TalvexElementPlace place;
   FILE* file = fopen(path.GetChars(), "rb");
   if (file == nullptr) return place;
   FileCloser closer{file};
   place.start = FindLastStartTag(file, name, stop);
   if (place.start < 0 || Seek(file, 0, SEEK_END) != 0) return place;
-  FileOffset size = Tell(file);
-  if (size > place.start)
-    place.split = FindLineStart(file, place.start + (size - place.start) / 2, line);
+  place.end = Tell(file);
+  if (place.end > place.start) {
+    auto rest = static_cast<double>(place.end - place.start);
+    place.split = FindLineStart(file, place.start + static_cast<FileOffset>(rest * share), line);
+  }
   return place;
 }
 

@@ -53,13 +53,15 @@ bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,
 // it may be read in two parts at once.
 struct TalvexElementPlace {
   int64_t start = -1;  // its start tag (-1: none found, or the file unread)
-  // The start of a line near the middle of the rest of the file whose
-  // first bytes after blanks (spaces and tabs) are the `line` asked for;
-  // -1 when the 64 KB from the middle on hold none.
+  // The start of the first line past `share` (0 to 1) of the way from
+  // `start` to the end of the file whose first bytes after blanks (spaces
+  // and tabs) are the `line` asked for; -1 when the 64 KB from there hold
+  // none.
   int64_t split = -1;
+  int64_t end = -1;  // the size of the file, once `start` is found
 };
 TalvexElementPlace FindLastTalvexElement(const Str& path, const char* name, const char* stop,
-                                         const char* line);
+                                         const char* line, double share);
 // `read` given the pieces of the file at `path` from byte `from` on, no
 // more than `length` bytes (negative: to its end). Returns what `read`
 // returns (false when the file cannot be opened or read).

@@ -1,5 +1,8 @@
 #include "api/reductionsguess.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "q7/q7reductionscan.h"
 #include "text/piecereader.h"
 #include "xml/xmlbuilder.h"
@@ -40,7 +43,7 @@ void ReductionsGuess::Make() {
 void ReductionsGuess::ReadFirstHalf() noexcept {
   std::exception_ptr failure;
   try {
-    place_ = FindLastTalvexElement(path_, kSection, kStop, kSplitLine);
+    place_ = FindLastTalvexElement(path_, kSection, kStop, kSplitLine, kFirstShare);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -80,6 +83,14 @@ void ReductionsGuess::Complete() {
     restRead = ReadTalvexFilePart(path_, place_.split, -1, [this](PieceReader& reader) {
       return Q7ScanReductions(reader, &rest_, Q7ScanPart::kRest);
     });
+    // While the first half is read: room for both, the first's Points
+    // estimated from the rest's per byte, with some to spare.
+    if (restRead) {
+      double perByte = static_cast<double>(rest_.Count()) /
+                       static_cast<double>(std::max<int64_t>(place_.end - place_.split, 1));
+      double first = perByte * static_cast<double>(place_.split - place_.start) * 1.125;
+      rest_.Reserve(rest_.Count() + static_cast<size_t>(first) + 64);
+    }
   }
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -89,7 +100,10 @@ void ReductionsGuess::Complete() {
   bool read;
   if (place_.split >= 0) {
     read = firstRead_ && restRead;
-    if (read) index_->Append(rest_);
+    if (read) {
+      rest_.Prepend(*index_);
+      std::swap(*index_, rest_);
+    }
     rest_ = Q7ReductionIndex();
   } else {
     // Nowhere to cut: one read, as on one thread.

@@ -27,6 +27,11 @@
 
 class ReductionsGuess {
  public:
+  // The share of the section the first half reads: more than half, since
+  // the thread that reads the rest then joins the halves and finishes the
+  // index (it prepares the memory for that while the first half is read).
+  static constexpr double kFirstShare = 9.0 / 16;
+
   // The guess at the Reductions of the file at `path` goes into `index`
   // (neither owned), finished once made.
   ReductionsGuess(const Str& path, Q7ReductionIndex* index);

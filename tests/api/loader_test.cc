@@ -222,7 +222,7 @@ TEST(LoaderTest, FindsWhereTheLastElementMayBeCut) {
     size_t start = LastStartTag(text, "Reductions", "/FieldBook");
     size_t cut = start == std::string::npos ? std::string::npos : Cut(text, start, "<Point>");
     TalvexElementPlace place =
-        FindLastTalvexElement(Str(path.c_str()), "Reductions", "/FieldBook", "<Point>");
+        FindLastTalvexElement(Str(path.c_str()), "Reductions", "/FieldBook", "<Point>", 0.5);
     EXPECT_EQ(place.start, start == std::string::npos ? -1 : static_cast<int64_t>(start));
     EXPECT_EQ(place.split, cut == std::string::npos ? -1 : static_cast<int64_t>(cut));
     cuts += cut != std::string::npos;

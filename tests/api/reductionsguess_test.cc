@@ -83,7 +83,8 @@ TEST(ReductionsGuessThreadTest, TwoThreadsGuessWhatOneGuesses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(path, c.job);
-    TalvexElementPlace place = FindLastTalvexElement(name, "Reductions", "/FieldBook", "<Point>");
+    TalvexElementPlace place = FindLastTalvexElement(name, "Reductions", "/FieldBook", "<Point>",
+                                                     ReductionsGuess::kFirstShare);
     EXPECT_EQ(place.split >= 0, c.cut);
     Q7ReductionIndex one;
     ReductionsGuess(name, &one).Make();

@@ -158,10 +158,10 @@ Parts ScanInParts(const std::string& path, size_t split) {
   fclose(file);
   if (parts.first && parts.rest) {
     EXPECT_TRUE(read);
-    first.Append(rest);
-    first.Finish();
+    rest.Prepend(first);
+    rest.Finish();
     whole.Finish();
-    parts.same = first.SameAs(whole);
+    parts.same = rest.SameAs(whole);
   }
   return parts;
 }
