@@ -3,9 +3,9 @@
 // "</FieldBook" of the file: quickly by Q7ScanReductions where the section
 // is laid out the usual way, else parsed.
 //
-// On two threads, the quick read is cut in two at a "<Point>" line near
-// the middle of the section: one thread reads the first half, the other
-// the rest, and the other joins their Points. Where both halves are read,
+// On two threads, the quick read is cut in two at a "<Point>" line a little
+// past the middle of the section: one thread reads the first half, the
+// other the rest, and then joins their Points. Where both halves are read,
 // the index is the one a single read gives: the first half must end between
 // two children of the section, where a read keeps nothing but that the
 // section is open, and the second goes on from there. Where either gives up
