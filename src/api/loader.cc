@@ -185,6 +185,32 @@ FileOffset FindLastStartTag(FILE* file, const char* name, const char* stop) {
   return -1;
 }
 
+// The start of the first line in the 64 KB after `from` whose first bytes
+// after blanks are `line`, or -1.
+FileOffset FindLineStart(FILE* file, FileOffset from, const char* line) {
+  constexpr size_t kWindow = size_t{64} << 10;
+  // A line found near the window's end may run on past it by this much.
+  constexpr size_t kSlack = 256;
+  size_t length = strlen(line);
+  if (Seek(file, from, SEEK_SET) != 0) return -1;
+  std::unique_ptr<char[]> buffer(new char[kWindow + kSlack]);
+  size_t count = fread(buffer.get(), 1, kWindow + kSlack, file);
+  if (ferror(file)) return -1;
+  const char* first = buffer.get();
+  const char* limit = first + count;
+  const char* stop = first + std::min(count, kWindow);
+  for (const char* at = first; at < stop; ++at) {
+    at = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(stop - at)));
+    if (at == nullptr) break;
+    const char* text = at + 1;
+    while (text < limit && (*text == ' ' || *text == '\t')) ++text;
+    if (static_cast<size_t>(limit - text) >= length && memcmp(text, line, length) == 0) {
+      return from + (at + 1 - first);
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 int64_t RegularTalvexFileSize(const Str& path) {
@@ -199,6 +225,32 @@ bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,
   FileOffset at = FindLastStartTag(file, name, stop);
   if (at < 0 || Seek(file, at, SEEK_SET) != 0) return false;
   PieceReader reader(file);
+  return read(reader) && !reader.Failed();
+}
+
+TalvexElementPlace FindLastTalvexElement(const Str& path, const char* name, const char* stop,
+                                         const char* line, double share) {
+  TalvexElementPlace place;
+  FILE* file = fopen(path.GetChars(), "rb");
+  if (file == nullptr) return place;
+  FileCloser closer{file};
+  place.start = FindLastStartTag(file, name, stop);
+  if (place.start < 0 || Seek(file, 0, SEEK_END) != 0) return place;
+  place.end = Tell(file);
+  if (place.end > place.start) {
+    auto rest = static_cast<double>(place.end - place.start);
+    place.split = FindLineStart(file, place.start + static_cast<FileOffset>(rest * share), line);
+  }
+  return place;
+}
+
+bool ReadTalvexFilePart(const Str& path, int64_t from, int64_t length,
+                        const std::function<bool(PieceReader&)>& read) {
+  FILE* file = fopen(path.GetChars(), "rb");
+  if (file == nullptr) return false;
+  FileCloser closer{file};
+  if (Seek(file, from, SEEK_SET) != 0) return false;
+  PieceReader reader(file, length);
   return read(reader) && !reader.Failed();
 }
 

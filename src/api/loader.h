@@ -49,4 +49,23 @@ bool ParseLastTalvexElement(const Str& path, const char* name, const char* stop,
 bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,
                            const std::function<bool(PieceReader&)>& read);
 
+// Where the element ReadLastTalvexElement reads begins, and a place where
+// it may be read in two parts at once.
+struct TalvexElementPlace {
+  int64_t start = -1;  // its start tag (-1: none found, or the file unread)
+  // The start of the first line past `share` (0 to 1) of the way from
+  // `start` to the end of the file whose first bytes after blanks (spaces
+  // and tabs) are the `line` asked for; -1 when the 64 KB from there hold
+  // none.
+  int64_t split = -1;
+  int64_t end = -1;  // the size of the file, once `start` is found
+};
+TalvexElementPlace FindLastTalvexElement(const Str& path, const char* name, const char* stop,
+                                         const char* line, double share);
+// `read` given the pieces of the file at `path` from byte `from` on, no
+// more than `length` bytes (negative: to its end). Returns what `read`
+// returns (false when the file cannot be opened or read).
+bool ReadTalvexFilePart(const Str& path, int64_t from, int64_t length,
+                        const std::function<bool(PieceReader&)>& read);
+
 #endif  // TALVEX_API_LOADER_H_

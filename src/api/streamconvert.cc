@@ -10,9 +10,9 @@
 
 #include "api/loader.h"
 #include "api/recordpipeline.h"
+#include "api/reductionsguess.h"
 #include "q7/q7converter.h"
 #include "q7/q7reductionindex.h"
-#include "q7/q7reductionscan.h"
 #include "vorn/vornconverter.h"
 #include "xml/xml.h"
 #include "xml/xmlbuilder.h"
@@ -24,19 +24,6 @@ template <size_t N>
 bool Is(const char* name, int32_t length, const char (&text)[N]) {
   return length == static_cast<int32_t>(N - 1) && memcmp(name, text, N - 1) == 0;
 }
-
-// Builds an index of the Point children of one streamed section.
-class ReductionsSink : public XmlElementSink {
- public:
-  explicit ReductionsSink(Q7ReductionIndex* index) : index_(index) {}
-  bool StreamChildren(int depth, const char*, int32_t, XmlTreeBuilder&) override {
-    return depth == 0;
-  }
-  void Child(CXmlNode* child) override { index_->Add(child); }
-
- private:
-  Q7ReductionIndex* index_;
-};
 
 // Point records of Q7 runs read the given index; other converters have none.
 void UseReductions(CQ7Converter& converter, const Q7ReductionIndex* index) {
@@ -216,16 +203,26 @@ bool Pipelined(int64_t size, const StreamOptions& options) {
   return !options.pipelineNeedsProcessors || std::thread::hardware_concurrency() > 1;
 }
 
+// What runs before the parse (the guess of the Reductions given). On one
+// thread, `alone`. With a pipeline, `there` on its thread while `here` runs
+// on this one, which then parses; the records are converted once `there` is
+// done. `here` throws nothing, and runs whenever `there` does (which may
+// wait for it).
+struct Preparation {
+  std::function<void()> alone;
+  std::function<void()> there;
+  std::function<void()> here;
+};
+
 // One pass over the file; true when done, false when the field book was
 // streamed with a guess at the Reductions that proved wrong (the list then
 // holds lines to be discarded, and `found` the real index). `prepare` runs
-// before the parse (the guess of `given`); with `pipelined`, it runs on the
-// pipeline's thread while the parse starts, and the records are converted
-// there.
+// before the parse; with `pipelined`, the records are converted on the
+// pipeline's thread.
 template <class Converter, class LineList>
 bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
                  Q7ReductionIndex* found, const StreamOptions& options, bool stream, bool pipelined,
-                 const std::function<void()>& prepare) {
+                 const Preparation& prepare) {
   std::unique_ptr<Converter> converter(new Converter());
   RecordSink<Converter, LineList> sink(*converter, list, found, stream);
   UseReductions(*converter, given);
@@ -236,14 +233,18 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
   if (pipelined) {
     try {
       pipeline.reset(new RecordPipeline(
-          prepare, [&sink](CXmlNode* record) { sink.Convert(record); }, options.batchBytes));
+          prepare.there, [&sink](CXmlNode* record) { sink.Convert(record); }, options.batchBytes));
       sink.UsePipeline(pipeline.get());
     } catch (const std::system_error&) {
       // No thread to be had: everything on this one.
     } catch (const std::bad_alloc&) {
     }
   }
-  if (pipeline == nullptr && prepare) prepare();
+  if (pipeline == nullptr) {
+    if (prepare.alone) prepare.alone();
+  } else if (prepare.here) {
+    prepare.here();
+  }
   // The real section only confirms the guess: it costs no memory while it
   // agrees.
   if (found != nullptr && given != nullptr) found->CheckAgainst(given);
@@ -284,7 +285,8 @@ void ConvertTalvexFile(const Str& path, CVornLineList& list) {
 
 void ConvertTalvexFile(const Str& path, CVornLineList& list, const StreamOptions& options) {
   bool pipelined = Pipelined(RegularTalvexFileSize(path), options);
-  ConvertPass<CVornConverter>(path, list, nullptr, nullptr, options, true, pipelined, nullptr);
+  ConvertPass<CVornConverter>(path, list, nullptr, nullptr, options, true, pipelined,
+                              Preparation());
 }
 
 void ConvertTalvexFile(const Str& path, CQ7LineList& list) {
@@ -303,27 +305,20 @@ void ConvertTalvexFile(const Str& path, CQ7LineList& list, const StreamOptions& 
   // waits for the Reductions, as a small file's does.
   int64_t size = RegularTalvexFileSize(path);
   if (size < 0 || size < options.streamFromBytes) {
-    ConvertPass<CQ7Converter>(path, list, nullptr, &found, options, false, false, nullptr);
+    ConvertPass<CQ7Converter>(path, list, nullptr, &found, options, false, false, Preparation());
     return;
   }
   bool pipelined = Pipelined(size, options);
-  // The guess: read quickly where the section is laid out the usual way,
-  // else parsed.
+  // The guess, made on two threads where the pipeline runs (see
+  // ReductionsGuess).
   Q7ReductionIndex guess;
-  auto makeGuess = [&] {
-    bool guessed = ReadLastTalvexElement(
-        path, "Reductions", "/FieldBook",
-        [&](PieceReader& reader) { return Q7ScanReductions(reader, &guess); });
-    if (!guessed) {
-      guess = Q7ReductionIndex();
-      ReductionsSink sink(&guess);
-      if (!ParseLastTalvexElement(path, "Reductions", "/FieldBook", &sink))
-        guess = Q7ReductionIndex();
-    }
-    guess.Finish();
-  };
-  if (ConvertPass<CQ7Converter>(path, list, &guess, &found, options, true, pipelined, makeGuess))
+  ReductionsGuess guesser(path, &guess);
+  Preparation prepare;
+  prepare.alone = [&guesser] { guesser.Make(); };
+  prepare.there = [&guesser] { guesser.Complete(); };
+  prepare.here = [&guesser] { guesser.ReadFirstHalf(); };
+  if (ConvertPass<CQ7Converter>(path, list, &guess, &found, options, true, pipelined, prepare))
     return;
   list.RemoveAll();
-  ConvertPass<CQ7Converter>(path, list, &found, nullptr, options, true, pipelined, nullptr);
+  ConvertPass<CQ7Converter>(path, list, &found, nullptr, options, true, pipelined, Preparation());
 }

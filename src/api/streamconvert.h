@@ -23,8 +23,9 @@
 //   and converted after the Reductions.
 // - From kPipelineFromBytes on, on a machine with more than one processor,
 //   the records are converted on a second thread while this one parses on
-//   (RecordPipeline), and the Q7 guess is made there while the parse
-//   starts (a pipe, of no known size, stays on one thread). The result is
+//   (RecordPipeline), and the Q7 guess is read in two halves, one on each
+//   thread, before the records are converted (ReductionsGuess; a pipe, of
+//   no known size, stays on one thread). The result is
 //   the same as on one thread, failures and their precedence included;
 //   where no thread can be had, all runs on this one.
 // Sections the conversion does not read are parsed but not kept.

@@ -33,6 +33,12 @@ size_t Q7ReductionIndex::Home(uint32_t id) const {
   return static_cast<size_t>(run * 16 + (id & 15)) & (slots_.size() - 1);
 }
 
+size_t Q7ReductionIndex::TableSize(size_t points) {
+  size_t size = 16;
+  while (size < 2 * points) size *= 2;
+  return size;
+}
+
 void Q7ReductionIndex::Build(const CXmlNode* reductions) {
   source_ = nullptr;
   points_.clear();
@@ -88,6 +94,36 @@ void Q7ReductionIndex::AddPoint(uint32_t value, const Point& point) {
   }
 }
 
+void Q7ReductionIndex::Prepend(const Q7ReductionIndex& earlier) {
+  points_.insert(points_.begin(), earlier.points_.begin(), earlier.points_.end());
+  try {
+    ids_.insert(ids_.begin(), earlier.ids_.begin(), earlier.ids_.end());
+  } catch (...) {
+    points_.erase(points_.begin(),
+                  points_.begin() + static_cast<ptrdiff_t>(earlier.points_.size()));
+    throw;
+  }
+}
+
+void Q7ReductionIndex::Reserve(size_t points) {
+  // Grown and shrunk again: the capacity stays, its pages written.
+  size_t count = points_.size();
+  if (points_.capacity() < points) {
+    points_.resize(points);
+    points_.resize(count);
+  }
+  if (ids_.capacity() < points) {
+    ids_.resize(points);
+    ids_.resize(count);
+  }
+  size_t table = TableSize(points);
+  if (slots_.capacity() < table) {
+    std::vector<Slot> slots(table);
+    slots.clear();
+    slots_.swap(slots);
+  }
+}
+
 void Q7ReductionIndex::CheckAgainst(const Q7ReductionIndex* expected) {
   expected_ = expected;
   matched_ = 0;
@@ -106,8 +142,7 @@ void Q7ReductionIndex::KeepMatched() {
 
 void Q7ReductionIndex::Finish() {
   if (expected_ != nullptr) KeepMatched();
-  size_t size = 16;
-  while (size < 2 * points_.size()) size *= 2;
+  size_t size = TableSize(points_.size());
   slots_.assign(size, Slot{0, -1, -1});
   size_t mask = size - 1;
   for (size_t position = 0; position < points_.size(); ++position) {

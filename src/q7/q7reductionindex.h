@@ -44,6 +44,15 @@ class Q7ReductionIndex {
                 const Str& elevation);
   // The same for a usable Point already read (its `next` is not read).
   void AddPoint(uint32_t id, const Point& point);
+  // The same for the Points of `earlier`, an index of what comes before in
+  // the section: they go before this one's (neither index checking against
+  // another).
+  void Prepend(const Q7ReductionIndex& earlier);
+  // While the index is built (before Finish): makes room for `points`
+  // Points in all and for the table Finish makes of them, and writes that
+  // memory now, so that adding the Points and finishing cost less later
+  // (for a thread that would wait meanwhile).
+  void Reserve(size_t points);
   void Finish();
   // Whether two indexes give the same lines: the same usable Points, with
   // the same IDs, in the same order (Finish is not needed for this). An
@@ -60,6 +69,8 @@ class Q7ReductionIndex {
   // Iteration over the usable Points of one ID, in document order:
   //   for (int32_t i = index.First(id); i >= 0; i = index.At(i).next) ...
   int32_t First(uint32_t id) const;
+  // The usable Points added.
+  size_t Count() const { return points_.size(); }
   const Point& At(int32_t position) const { return points_[static_cast<size_t>(position)]; }
 
  private:
@@ -70,6 +81,8 @@ class Q7ReductionIndex {
   };
 
   size_t Home(uint32_t id) const;
+  // The size of the table for `points` Points.
+  static size_t TableSize(size_t points);
   // Stores the Points that agreed with the expected index and stops
   // comparing.
   void KeepMatched();

@@ -163,6 +163,21 @@ class Scanner {
   bool Done() const { return started_ && depth_ == 0; }
   void Start() { started_ = true; }
 
+  // Whether the open section is named `kSection` with none of its children
+  // open: all the state a scan keeps there (a child's fields are reset when
+  // the next child begins), so a scan may stop and another go on from there.
+  bool BetweenChildren() const {
+    return started_ && depth_ == 1 && Is(open_[0].bytes, open_[0].length, kSection);
+  }
+  // Goes on from between two children of a section named `kSection`.
+  void EnterSection() {
+    if (open_.empty()) open_.emplace_back();
+    open_[0].length = sizeof kSection - 1;
+    memcpy(open_[0].bytes, kSection, sizeof kSection - 1);
+    depth_ = 1;
+    started_ = true;
+  }
+
  private:
   enum FieldIndex { kId, kName, kNorth, kEast, kElevation, kFields };
 
@@ -198,6 +213,9 @@ class Scanner {
     return true;
   }
 
+  // The name of the section a scan in parts reads.
+  static constexpr char kSection[] = "Reductions";
+
   Q7ReductionIndex* index_;
   // The name of an open element.
   static constexpr size_t kMaxName = 48;
@@ -221,13 +239,16 @@ class Scanner {
 
 }  // namespace
 
-bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index) {
+bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index, Q7ScanPart part) {
   Scanner scanner(index);
+  if (part == Q7ScanPart::kRest) scanner.EnterSection();
   while (!scanner.Done()) {
     // Whole lines, several at a time where the reader can: a line end is
     // a blank as the end of a piece is. A single piece must be a whole line
     // (the pieces of a cut line are read in another way).
-    if (!reader.NextRun()) return false;
+    if (!reader.NextRun()) {
+      return part == Q7ScanPart::kFirst && !reader.Failed() && scanner.BetweenChildren();
+    }
     const char* at = reader.Data();
     const char* end = at + reader.Length();
     if (reader.Runs() == 0 && (end == at || end[-1] != '\n')) return false;
@@ -274,5 +295,6 @@ bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index) {
       at = next;
     }
   }
-  return true;
+  // A first part must end where the rest begins, not with the section.
+  return part != Q7ScanPart::kFirst;
 }

@@ -15,9 +15,25 @@
 #include "q7/q7reductionindex.h"
 #include "text/piecereader.h"
 
-// Reads the section whose start tag begins the reader's next piece, through
-// its end tag, adding its Points to `index` (not finished here). Returns
-// false when it gave up (the index then holds some of the Points).
-bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index);
+// What a scan reads of a section: all of it, or one of two parts that
+// meet between two of its children (its Points are added in document order
+// when the parts are read one after the other).
+enum class Q7ScanPart {
+  // From the section's start tag at the reader's next piece through its end
+  // tag.
+  kWhole,
+  // The same up to where the reader ends, which must be between two
+  // children of a section named Reductions (no child open).
+  kFirst,
+  // From between two children of a section named Reductions, at the
+  // reader's next piece, through the section's end tag.
+  kRest,
+};
+
+// Reads `part` of a section, adding its Points to `index` (not finished
+// here). Returns false when it gave up (the index then holds some of the
+// Points).
+bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index,
+                      Q7ScanPart part = Q7ScanPart::kWhole);
 
 #endif  // TALVEX_Q7_Q7REDUCTIONSCAN_H_

@@ -65,7 +65,7 @@ const char* LastLf(const char* start, const char* end) {
 
 }  // namespace
 
-PieceReader::PieceReader(FILE* file) : file_(file) {}
+PieceReader::PieceReader(FILE* file, int64_t limit) : file_(file), left_(limit) {}
 
 void PieceReader::Fill() {
   if (!buffer_) buffer_.reset(new char[kBufferSize]);
@@ -76,11 +76,14 @@ void PieceReader::Fill() {
   start_ = 0;
   end_ = unread;
   while (end_ < kBufferSize) {
-    size_t got = fread(buffer_.get() + end_, 1, kBufferSize - end_, file_);
+    size_t want = kBufferSize - end_;
+    if (left_ >= 0 && static_cast<uint64_t>(left_) < want) want = static_cast<size_t>(left_);
+    size_t got = want > 0 ? fread(buffer_.get() + end_, 1, want, file_) : 0;
     end_ += got;
+    if (left_ >= 0) left_ -= static_cast<int64_t>(got);
     if (got == 0) {
       eof_ = true;
-      failed_ = ferror(file_) != 0;
+      failed_ = want > 0 && ferror(file_) != 0;
       break;
     }
   }

@@ -24,8 +24,10 @@ constexpr int kMaxPieceLength = 16383;
 
 class PieceReader {
  public:
-  // Reads `file` (opened in binary, not owned) from where it stands.
-  explicit PieceReader(FILE* file);
+  // Reads `file` (opened in binary, not owned) from where it stands: to its
+  // end, or no more than `limit` bytes when that is not negative (the file
+  // then ends there for the reader).
+  explicit PieceReader(FILE* file, int64_t limit = -1);
   PieceReader(const PieceReader&) = delete;
   PieceReader& operator=(const PieceReader&) = delete;
 
@@ -77,6 +79,7 @@ class PieceReader {
   bool Finish();
 
   FILE* file_;
+  int64_t left_;  // bytes still to be read, or negative: to the end
   std::unique_ptr<char[]> buffer_;
   size_t start_ = 0;  // first unread byte
   size_t end_ = 0;    // end of the bytes read

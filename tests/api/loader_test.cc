@@ -167,3 +167,65 @@ TEST(LoaderTest, ReadLastElementFindsTheLastStartTag) {
     }
   }
 }
+
+namespace {
+
+// Where FindLastTalvexElement may cut the element that begins at `start`,
+// by a plain walk: the first line start past the middle of the rest of the
+// text, in the 64 KB that follow it, whose text after blanks begins with
+// `line`; npos when there is none.
+size_t Cut(const std::string& text, size_t start, const std::string& line) {
+  size_t middle = start + (text.size() - start) / 2;
+  for (size_t at = middle + 1; at <= middle + (size_t{64} << 10) && at < text.size(); ++at) {
+    if (text[at - 1] != '\n') continue;
+    size_t first = text.find_first_not_of(" \t", at);
+    if (first != std::string::npos && text.compare(first, line.size(), line) == 0) return at;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+// The element is found as ReadLastTalvexElement finds it; the cut is the
+// first line of the asked-for kind past the middle of the rest of the file,
+// only a line whose first bytes after blanks are that text, and none beyond
+// 64 KB from the middle.
+TEST(LoaderTest, FindsWhereTheLastElementMayBeCut) {
+  ScratchDir dir;
+  std::string path = dir / "cut.xml";
+  auto lines = [](const std::string& line, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += line;
+    return text;
+  };
+  const std::string head = "<?xml?>\n<JOBFile>\n<FieldBook>\n</FieldBook>\n";
+  const std::string kFar(70000, 'x');
+  const std::string texts[] = {
+      head + "<Reductions>\n" + lines("  <Point>\n  <ID>1</ID>\n  </Point>\n", 50) +
+          "</Reductions>\n",
+      head + "<Reductions>\r\n" + lines("\t<Point>\r\n\t<ID>1</ID>\r\n\t</Point>\r\n", 50),
+      // Lines that only look like the one asked for come before it.
+      head + "<Reductions>\n" + lines("  <ID>1</ID>\n", 40) + "  x<Point>\n  <Points>\n" +
+          "  <Point>\n" + lines("  <ID>1</ID>\n", 10),
+      // The last line of the file.
+      head + "<Reductions>\n" + lines("<ID>1</ID>\n", 40) + "<Point>",
+      // None near enough to the middle, or none at all.
+      head + "<Reductions>\n" + lines("  <ID>1</ID>\n", 20) + kFar + "\n" + kFar + "\n<Point>\n",
+      head + "<Reductions/>\n",
+      head + "<Reductions>\n" + lines("<ID>1</ID>\n", 5) + "</FieldBook>\n<Point>\n",
+      "<?xml?>\n<JOBFile>\n</JOBFile>\n",
+  };
+  int cuts = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(&text - texts);
+    WriteFile(path, text);
+    size_t start = LastStartTag(text, "Reductions", "/FieldBook");
+    size_t cut = start == std::string::npos ? std::string::npos : Cut(text, start, "<Point>");
+    TalvexElementPlace place =
+        FindLastTalvexElement(Str(path.c_str()), "Reductions", "/FieldBook", "<Point>", 0.5);
+    EXPECT_EQ(place.start, start == std::string::npos ? -1 : static_cast<int64_t>(start));
+    EXPECT_EQ(place.split, cut == std::string::npos ? -1 : static_cast<int64_t>(cut));
+    cuts += cut != std::string::npos;
+  }
+  EXPECT_EQ(cuts, 4);
+}

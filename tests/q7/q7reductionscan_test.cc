@@ -124,4 +124,106 @@ TEST(Q7ScanReductionsTest, GivesUpWhereTheParserMightReadOtherwise) {
   }
 }
 
+// A section read in two parts that meet at byte `split`: whether each part
+// was read, and, when both were, whether their Points joined are those of
+// one read of the whole section.
+struct Parts {
+  bool first;
+  bool rest;
+  bool same;
+};
+
+Parts ScanInParts(const std::string& path, size_t split) {
+  Q7ReductionIndex whole;
+  Q7ReductionIndex first;
+  Q7ReductionIndex rest;
+  Parts parts{false, false, false};
+  FILE* file = fopen(path.c_str(), "rb");
+  EXPECT_NE(file, nullptr);
+  {
+    PieceReader reader(file, static_cast<int64_t>(split));
+    parts.first = Q7ScanReductions(reader, &first, Q7ScanPart::kFirst);
+  }
+  fseek(file, static_cast<long>(split), SEEK_SET);
+  {
+    PieceReader reader(file);
+    parts.rest = Q7ScanReductions(reader, &rest, Q7ScanPart::kRest);
+  }
+  rewind(file);
+  bool read;
+  {
+    PieceReader reader(file);
+    read = Q7ScanReductions(reader, &whole);
+  }
+  fclose(file);
+  if (parts.first && parts.rest) {
+    EXPECT_TRUE(read);
+    rest.Prepend(first);
+    rest.Finish();
+    whole.Finish();
+    parts.same = rest.SameAs(whole);
+  }
+  return parts;
+}
+
+// A Point with its ID on its first line.
+std::string Point(int id, const std::string& north) {
+  std::string n = std::to_string(id);
+  return "  <Point><ID>" + n + "</ID>\n    <Name>P" + n + "</Name>\n    <Grid><North>" + north +
+         "</North><East>2</East><Elevation>3</Elevation></Grid>\n  </Point>\n";
+}
+
+// Cut between two children, the parts read what one read does; cut
+// anywhere else, the first part gives up. Every line start is tried as the
+// cut: where both parts are read, they give what one read gives.
+TEST(Q7ScanReductionsTest, PartsMeetBetweenTwoChildren) {
+  std::string points = Point(1, "10") + Point(2, "20") + Point(3, "30");
+  std::string crlf;
+  for (char c : Section(points)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string nested = Point(1, "10") + "  <Point><ID>4</ID>\n    <Sub>\n" + Point(5, "50") +
+                       "    </Sub>\n    <Name>P4</Name>\n  </Point>\n" + Point(3, "30");
+  struct Case {
+    const char* name;
+    std::string section;
+    std::string cutBefore;  // the cut is at the start of the line that holds it
+    bool first;
+    bool rest;
+  };
+  const Case cases[] = {
+      {"BetweenPoints", Section(points), "<ID>2<", true, true},
+      {"BeforeTheFirstPoint", Section(points), "<ID>1<", true, true},
+      {"BeforeTheEndTag", Section(points), "</Reductions>", true, true},
+      {"CrLfLines", crlf, "<ID>3<", true, true},
+      {"TabsBeforeThePoint", Section(Point(1, "1") + "\t \t<Point><ID>2</ID></Point>\n"), "<ID>2<",
+       true, true},
+      {"InsideAPoint", Section(points), "<Grid><North>20", false, false},
+      {"NestedPointLine", Section(nested), "<ID>5<", false, false},
+      {"AfterTheSection", Section(points) + Point(4, "40"), "<ID>4<", false, false},
+      {"OtherSection", "<Other>\n" + points + "</Other>\n", "<ID>2<", false, false},
+      {"FirstPartGivesUp", Section(Point(1, "1").replace(2, 7, "<Point a=\"1\">") + points),
+       "<ID>2<", false, true},
+      {"RestGivesUp", Section(points + "  <!-- x -->\n"), "<ID>3<", true, false},
+  };
+  ScratchDir dir;
+  std::string path = dir / "r.xml";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.section);
+    size_t cut = c.section.rfind('\n', c.section.find(c.cutBefore)) + 1;
+    Parts parts = ScanInParts(path, cut);
+    EXPECT_EQ(parts.first, c.first);
+    EXPECT_EQ(parts.rest, c.rest);
+    if (c.first && c.rest) {
+      EXPECT_TRUE(parts.same);
+    }
+    for (size_t at = 0; at != std::string::npos; at = c.section.find('\n', at + 1)) {
+      size_t line = at == 0 ? 0 : at + 1;
+      parts = ScanInParts(path, line);
+      if (parts.first && parts.rest) {
+        EXPECT_TRUE(parts.same) << "cut at " << line;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -101,12 +101,14 @@ TEST(PieceReaderTest, PiecesAsFgetsReadsThem) {
 // Read by runs, the same pieces come: a run split after each LF, a CR
 // before each LF dropped, gives the pieces it stands for, and Count()
 // stays the number of pieces read.
-V ReadByRuns(const std::string& bytes, int* runs) {
+// Read from byte `from` on, no more than `limit` bytes when that is not
+// negative.
+V ReadByRuns(const std::string& bytes, int* runs, long from = 0, int64_t limit = -1) {
   FILE* file = tmpfile();
   EXPECT_NE(file, nullptr);
   fwrite(bytes.data(), 1, bytes.size(), file);
-  rewind(file);
-  PieceReader reader(file);
+  fseek(file, from, SEEK_SET);
+  PieceReader reader(file, limit);
   V pieces;
   *runs = 0;
   while (reader.NextRun()) {
@@ -180,6 +182,38 @@ TEST(PieceReaderTest, RunsCountDenseLineEnds) {
     V pieces = ReadByRuns(bytes, &runs);
     EXPECT_EQ(pieces, ReferencePieces(bytes)) << line;
     EXPECT_GT(runs, 0);
+  }
+}
+
+// A reader given a limit reads the file as if it ended there, wherever
+// that is: inside a line or a CR LF pair, past a refill of the buffer, past
+// the end of the file.
+TEST(PieceReaderTest, ALimitEndsTheFileForTheReader) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 700000; ++i) {
+    bytes += std::string(static_cast<size_t>(i % 97), static_cast<char>('a' + i % 26)) +
+             (i % 3 ? "\n" : "\r\n");
+  }
+  size_t crlf = bytes.find("\r\n", 300000);
+  struct Part {
+    long from;
+    int64_t limit;
+  };
+  const Part parts[] = {
+      {0, 0},
+      {0, 1},
+      {0, static_cast<int64_t>(crlf) + 1},
+      {0, static_cast<int64_t>(crlf) + 2},
+      {5000, 600000},
+      {static_cast<long>(crlf), 10},
+      {static_cast<long>(bytes.size()) - 50, 1000},
+  };
+  for (const Part& part : parts) {
+    SCOPED_TRACE(std::to_string(part.from) + "+" + std::to_string(part.limit));
+    int runs = 0;
+    V pieces = ReadByRuns(bytes, &runs, part.from, part.limit);
+    EXPECT_EQ(pieces, ReferencePieces(bytes.substr(static_cast<size_t>(part.from),
+                                                   static_cast<size_t>(part.limit))));
   }
 }
 
