@@ -37,6 +37,10 @@ class OutputFile {
   char* Reserve(size_t size);
   void Advance(size_t written) { used_ += written; }
   void Commit();
+  // Whether nothing is at the path before Commit: the output is a new file
+  // out of sight (not a device or pipe written directly), so dropping the
+  // OutputFile takes every byte back.
+  bool Hidden() const { return target_.Hidden(); }
 
  private:
   [[noreturn]] void Fail();
