@@ -237,6 +237,7 @@ std::unique_ptr<OutputFile> RenderEarly(CQ7LineList& list, const Str& output) no
     std::unique_ptr<OutputFile> file(new OutputFile(output));
     if (!file->Hidden()) return nullptr;
     list.Render(*file);
+    file->WriteOut();
     return file;
   } catch (...) {
     return nullptr;

@@ -280,7 +280,7 @@ TEST_P(StreamConvertThreadTest, GeneratedCasesReachTheirOutcomes) {
 // parsed: every outcome is the one-thread outcome with the output written
 // at the end, and a run that fails leaves no file behind, not even a
 // hidden one.
-TEST(StreamConvertEarlyOutputTest, GivesWhatTheLateWriteGives) {
+TEST(EarlyOutputThreadTest, GivesWhatTheLateWriteGives) {
   ScratchDir dir;
   ScratchDir outputs;
   std::string input = dir / "job.xml";
@@ -311,7 +311,7 @@ TEST(StreamConvertEarlyOutputTest, GivesWhatTheLateWriteGives) {
 // Outputs that are not written early: a folder that does not exist gets
 // the late write's message (after any syntax error), and a device or pipe
 // is written once, at the end.
-TEST(StreamConvertEarlyOutputTest, OutputsWrittenOnlyAtTheEnd) {
+TEST(EarlyOutputThreadTest, OutputsWrittenOnlyAtTheEnd) {
   ScratchDir dir;
   std::string input = dir / "job.xml";
   std::string job = GenerateJob(8, 40);
