@@ -243,7 +243,7 @@ std::unique_ptr<OutputFile> RenderEarly(CQ7LineList& list, const Str& output) no
     return nullptr;
   }
 }
-// Vorn outputs are small: written at the end.
+// Vorn runs write their output at the end.
 template <class LineList>
 std::unique_ptr<OutputFile> RenderEarly(LineList&, const Str&) noexcept {
   return nullptr;
