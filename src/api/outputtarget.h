@@ -41,6 +41,9 @@ class OutputTarget {
   bool Commit();
   // Drops what was written; a new file goes away. Safe to call twice.
   void Discard();
+  // Whether the open target is a new file out of sight until Commit, so
+  // that what was written can still be taken back.
+  bool Hidden() const { return kind_ == Kind::kUnnamed || kind_ == Kind::kNamed; }
 
  private:
   enum class Kind {
@@ -57,6 +60,12 @@ class OutputTarget {
   Str name_;              // the output's name in that folder
   Str temp_name_;         // the temporary name in that folder (kNamed)
 };
+
+// Whether an output at `path` would be a new file that appears only at
+// Commit (nothing is there, or a regular file, or links to either), so that
+// it may be written before the run knows that it will succeed. Only looks:
+// opens nothing, since opening a pipe or device can wait or have effects.
+bool OutputWaitsForCommit(const char* path);
 
 // A short name for a temporary file that no one can guess: `prefix`, 12
 // random letters and digits and ".tmp".

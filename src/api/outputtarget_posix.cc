@@ -113,6 +113,12 @@ void DeleteRegularFile(const char* path) {
   if (LookAtOutput(path, &target) == PathKind::kRegular) unlink(target.GetChars());
 }
 
+bool OutputWaitsForCommit(const char* path) {
+  Str target;
+  PathKind kind = LookAtOutput(path, &target);
+  return kind == PathKind::kNew || kind == PathKind::kRegular;
+}
+
 void ReleaseOutputReaders(const char* path) {
   struct stat info;
   if (stat(path, &info) != 0 || !S_ISFIFO(info.st_mode)) return;

@@ -53,7 +53,42 @@ std::vector<char> RenameRequest(const Str& path) {
   return block;
 }
 
+// Whether the last component of `path` is one of the names the system
+// keeps for devices in every folder ("NUL", "COM1", "con.txt", ...).
+bool NamesDevice(const char* path) {
+  const char* name = path;
+  for (const char* c = path; *c != '\0'; ++c) {
+    if (*c == '\\' || *c == '/' || *c == ':') name = c + 1;
+  }
+  size_t length = 0;
+  while (name[length] != '\0' && name[length] != '.') ++length;
+  while (length > 0 && name[length - 1] == ' ') --length;
+  char base[8] = {};
+  if (length == 0 || length >= sizeof base) return false;
+  for (size_t i = 0; i < length; ++i) {
+    char c = name[i];
+    base[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* device : kDevices) {
+    if (strcmp(base, device) == 0) return true;
+  }
+  return length == 4 && (memcmp(base, "COM", 3) == 0 || memcmp(base, "LPT", 3) == 0) &&
+         base[3] >= '0' && base[3] <= '9';
+}
+
 }  // namespace
+
+bool OutputWaitsForCommit(const char* path) {
+  // Paths under "\\.\" or "\\?\" may lead to devices and pipes; network
+  // paths, which begin the same way, are then written at the end too.
+  if ((path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/')) return false;
+  if (NamesDevice(path)) return false;
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  return (attributes &
+          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
 
 bool OutputTarget::Open(const char* path) {
   Discard();

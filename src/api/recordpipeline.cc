@@ -2,8 +2,11 @@
 
 #include <utility>
 
-RecordPipeline::RecordPipeline(Prepare prepare, Convert convert, size_t batchBytes)
-    : prepare_(std::move(prepare)), convert_(std::move(convert)), batch_bytes_(batchBytes) {
+RecordPipeline::RecordPipeline(Prepare prepare, Convert convert, size_t batchBytes, Step close)
+    : prepare_(std::move(prepare)),
+      convert_(std::move(convert)),
+      close_(std::move(close)),
+      batch_bytes_(batchBytes) {
   batches_.reserve(kBatches);
   free_.reserve(kBatches);
   queue_.resize(kBatches, nullptr);
@@ -64,6 +67,15 @@ void RecordPipeline::Flush() {
   converter_wakes_.notify_one();
 }
 
+void RecordPipeline::Close() {
+  Flush();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closing_ = true;
+  }
+  converter_wakes_.notify_one();
+}
+
 void RecordPipeline::WaitPrepared() {
   std::unique_lock<std::mutex> lock(mutex_);
   parser_wakes_.wait(lock, [this] { return prepared_; });
@@ -109,11 +121,30 @@ void RecordPipeline::Run() {
     Batch* batch;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      converter_wakes_.wait(lock, [this] { return queue_count_ > 0 || finishing_ || stopping_; });
-      if (stopping_ || queue_count_ == 0) return;
-      batch = queue_[queue_head_];
-      queue_head_ = (queue_head_ + 1) % kBatches;
-      --queue_count_;
+      converter_wakes_.wait(
+          lock, [this] { return queue_count_ > 0 || closing_ || finishing_ || stopping_; });
+      if (stopping_) return;
+      if (queue_count_ == 0) {
+        if (!closing_) return;  // finishing
+        closing_ = false;
+        batch = nullptr;
+      } else {
+        batch = queue_[queue_head_];
+        queue_head_ = (queue_head_ + 1) % kBatches;
+        --queue_count_;
+      }
+    }
+    if (batch == nullptr) {
+      // Every record has been converted: the closing step, once.
+      if (!failed && close_ && !cancel_.load(std::memory_order_relaxed)) {
+        closed_ = true;
+        try {
+          close_();
+        } catch (...) {
+          close_failure_ = std::current_exception();
+        }
+      }
+      continue;
     }
     // After a failure the records are only handed back.
     const std::vector<CXmlNode*>& records = batch->records;

@@ -10,10 +10,15 @@
 //
 // The converting thread first runs a preparation step (the Q7 run's guess at
 // the Reductions, read from the end of the file while the parse starts),
-// then the records. The first exception of either is kept and ends the
-// conversion of records; the parse goes on, so that the caller can report a
-// later syntax error instead. Finish and Stop join the thread, and so does
-// the destructor on every other path: no thread outlives the conversion.
+// then the records, and last, once the parser says that no more records
+// come (Close), a closing step (the converter's end, and the output
+// rendered into a file not yet in place) while the parser reads the rest
+// of the file. The first exception of the preparation or the records is
+// kept and ends the conversion of records, and the closing step does not
+// run then; the closing step's own exception is kept apart. The parse goes
+// on, so that the caller can report a later syntax error instead. Finish
+// and Stop join the thread, and so does the destructor on every other
+// path: no thread outlives the conversion.
 #ifndef TALVEX_API_RECORDPIPELINE_H_
 #define TALVEX_API_RECORDPIPELINE_H_
 
@@ -34,16 +39,18 @@ class RecordPipeline {
  public:
   using Prepare = std::function<void()>;
   using Convert = std::function<void(CXmlNode* record)>;
+  using Step = std::function<void()>;
 
   // Batches are handed over once they hold about this many bytes.
   static constexpr size_t kBatchBytes = size_t{256} << 10;
 
-  // Starts the converting thread, which runs `prepare` (may be empty) and
-  // then `convert` for every record added, in order. `batchBytes`: see
-  // kBatchBytes (0 hands over every record on its own). Throws
-  // std::system_error or std::bad_alloc when the thread cannot be had;
-  // nothing has run then.
-  RecordPipeline(Prepare prepare, Convert convert, size_t batchBytes = kBatchBytes);
+  // Starts the converting thread, which runs `prepare` (may be empty),
+  // then `convert` for every record added, in order, and `close` (may be
+  // empty) after Close. `batchBytes`: see kBatchBytes (0 hands over every
+  // record on its own). Throws std::system_error or std::bad_alloc when
+  // the thread cannot be had; nothing has run then.
+  RecordPipeline(Prepare prepare, Convert convert, size_t batchBytes = kBatchBytes,
+                 Step close = nullptr);
   RecordPipeline(const RecordPipeline&) = delete;
   RecordPipeline& operator=(const RecordPipeline&) = delete;
   // Stop, unless Finish or Stop has run.
@@ -59,6 +66,10 @@ class RecordPipeline {
   void Add(CXmlNode* record);
   // Hands over the records added so far, without waiting for a full batch.
   void Flush();
+  // No more records come: hands over those added so far, and has the
+  // thread run the closing step once they are converted, unless a step
+  // has failed. Returns at once; no record may be added after it.
+  void Close();
   // Waits until the preparation step has run.
   void WaitPrepared();
   // Hands over the records added so far, waits until every one is converted
@@ -72,6 +83,9 @@ class RecordPipeline {
   // else the first one a conversion threw (null for none).
   std::exception_ptr PrepareFailure() const { return prepare_failure_; }
   std::exception_ptr ConvertFailure() const { return convert_failure_; }
+  // After Finish or Stop: whether the closing step ran, and what it threw.
+  bool Closed() const { return closed_; }
+  std::exception_ptr CloseFailure() const { return close_failure_; }
 
  private:
   // At most this many batches exist: one being filled, one the converter
@@ -88,6 +102,7 @@ class RecordPipeline {
 
   Prepare prepare_;
   Convert convert_;
+  Step close_;
   size_t batch_bytes_;
 
   std::mutex mutex_;
@@ -99,6 +114,7 @@ class RecordPipeline {
   size_t queue_head_ = 0;
   size_t queue_count_ = 0;
   bool prepared_ = false;
+  bool closing_ = false;    // the closing step is to run after the queue
   bool finishing_ = false;  // no more batches will come
   bool stopping_ = false;   // convert no more
   std::atomic<bool> cancel_{false};
@@ -110,6 +126,8 @@ class RecordPipeline {
   // The converting thread's own until it is joined.
   std::exception_ptr prepare_failure_;
   std::exception_ptr convert_failure_;
+  bool closed_ = false;
+  std::exception_ptr close_failure_;
 
   std::thread thread_;  // last: started once everything else is made
 };

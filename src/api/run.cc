@@ -15,6 +15,17 @@ namespace {
 
 const char kNoMemory[] = "Not enough memory!";
 
+// Converts `input` into `list` and writes the output: a Q7 output while
+// the end of the file is still parsed where it can be (see
+// streamconvert.h), else once the conversion is done.
+void ConvertAndWrite(const Str& input, CQ7LineList& list, const Str& output) {
+  if (!ConvertTalvexFile(input, list, output)) list.WriteFile(output);
+}
+void ConvertAndWrite(const Str& input, CVornLineList& list, const Str& output) {
+  ConvertTalvexFile(input, list);
+  list.WriteFile(output);
+}
+
 template <class LineList>
 void Convert(const char* inputPath, const char* outputPath) {
   LineList list;
@@ -26,8 +37,7 @@ void Convert(const char* inputPath, const char* outputPath) {
   }
   DeleteRegularFile(output.GetChars());
   // Each record is converted as soon as it is read.
-  ConvertTalvexFile(input, list);
-  list.WriteFile(output);
+  ConvertAndWrite(input, list, output);
   list.RemoveAll();
 }
 

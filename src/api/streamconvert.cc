@@ -13,6 +13,7 @@
 #include "api/reductionsguess.h"
 #include "q7/q7converter.h"
 #include "q7/q7reductionindex.h"
+#include "text/outputfile.h"
 #include "vorn/vornconverter.h"
 #include "xml/xml.h"
 #include "xml/xmlbuilder.h"
@@ -56,8 +57,15 @@ class RecordSink : public XmlElementSink {
       return false;
     }
     // The field book has ended: its last records need not wait for a full
-    // batch.
-    if (section_ == kFieldBook && pipeline_ != nullptr) pipeline_->Flush();
+    // batch, and nothing after them changes the lines but the converter's
+    // end, which the pipeline's thread runs next (see ConvertPass).
+    if (section_ == kFieldBook && pipeline_ != nullptr) {
+      if (failure_ == nullptr) {
+        pipeline_->Close();
+      } else {
+        pipeline_->Flush();
+      }
+    }
     section_ = kOther;
     if (Is(name, length, "Environment") && !environment_) {
       environment_ = true;
@@ -136,11 +144,19 @@ class RecordSink : public XmlElementSink {
     if (failure != nullptr) failure_ = failure;
   }
 
+  // After the pipeline is finished: whether it ran the converter's end,
+  // and what that threw (reported only after every failure before it).
+  void KeepEnd(bool ended, std::exception_ptr failure) {
+    ended_ = ended;
+    endFailure_ = failure;
+  }
+
   // After the parse: the failure kept, or the rest of the conversion.
   void Finish(CXmlNode* root) {
     if (failure_ != nullptr) std::rethrow_exception(failure_);
     if (streamed_) {
-      converter_.End(list_);
+      if (!ended_) converter_.End(list_);
+      if (endFailure_ != nullptr) std::rethrow_exception(endFailure_);
     } else {
       converter_.Convert(root, list_);
     }
@@ -193,8 +209,32 @@ class RecordSink : public XmlElementSink {
   bool streamed_ = false;
   RecordPipeline* pipeline_ = nullptr;
   bool prepared_ = false;  // the pipeline's preparation has been waited for
+  bool ended_ = false;     // the pipeline's thread ran the converter's end
+  std::exception_ptr endFailure_;
   std::exception_ptr failure_;
 };
+
+// The lines rendered into a new output file that stays out of sight until
+// it is committed; null where there can be none (a device or pipe at the
+// path is only written once the run has succeeded) or anything failed: the
+// write at the end then reports it, after the conversion's own failures.
+std::unique_ptr<OutputFile> RenderEarly(CQ7LineList& list, const Str& output) noexcept {
+  try {
+    if (!OutputWaitsForCommit(output.GetChars())) return nullptr;
+    std::unique_ptr<OutputFile> file(new OutputFile(output));
+    if (!file->Hidden()) return nullptr;
+    list.Render(*file);
+    file->WriteOut();
+    return file;
+  } catch (...) {
+    return nullptr;
+  }
+}
+// Vorn runs write their output at the end.
+template <class LineList>
+std::unique_ptr<OutputFile> RenderEarly(LineList&, const Str&) noexcept {
+  return nullptr;
+}
 
 // Whether a file of `size` bytes converts its field book on a second
 // thread.
@@ -218,11 +258,15 @@ struct Preparation {
 // streamed with a guess at the Reductions that proved wrong (the list then
 // holds lines to be discarded, and `found` the real index). `prepare` runs
 // before the parse; with `pipelined`, the records are converted on the
-// pipeline's thread.
+// pipeline's thread. That thread also runs the converter's end once the field book has
+// ended and, given an `output`, renders the lines into `*early`, a file
+// out of sight, while this one parses the rest; `*early` is left null
+// where that was not done (the caller discards it unless the pass is done).
 template <class Converter, class LineList>
 bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
                  Q7ReductionIndex* found, const StreamOptions& options, bool stream, bool pipelined,
-                 const Preparation& prepare) {
+                 const Preparation& prepare, const Str* output,
+                 std::unique_ptr<OutputFile>* early) {
   std::unique_ptr<Converter> converter(new Converter());
   RecordSink<Converter, LineList> sink(*converter, list, found, stream);
   UseReductions(*converter, given);
@@ -232,8 +276,15 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
   std::unique_ptr<RecordPipeline> pipeline;
   if (pipelined) {
     try {
+      // The end runs only after the last record of the field book, and
+      // nothing after that changes the lines: they may be rendered.
+      auto close = [&converter, &list, output, early] {
+        converter->End(list);
+        if (output != nullptr) *early = RenderEarly(list, *output);
+      };
       pipeline.reset(new RecordPipeline(
-          prepare.there, [&sink](CXmlNode* record) { sink.Convert(record); }, options.batchBytes));
+          prepare.there, [&sink](CXmlNode* record) { sink.Convert(record); }, options.batchBytes,
+          close));
       sink.UsePipeline(pipeline.get());
     } catch (const std::system_error&) {
       // No thread to be had: everything on this one.
@@ -262,6 +313,7 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
     pipeline->Finish();
     if (pipeline->PrepareFailure() != nullptr) std::rethrow_exception(pipeline->PrepareFailure());
     sink.KeepRecordFailure(pipeline->ConvertFailure());
+    sink.KeepEnd(pipeline->Closed(), pipeline->CloseFailure());
   }
   // A failure does not depend on the Reductions (only the lines do), and
   // after one the index may be incomplete.
@@ -277,6 +329,11 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
   return true;
 }
 
+// The Q7 conversion (see streamconvert.h), with the output written early
+// where ConvertPass can.
+void ConvertQ7(const Str& path, CQ7LineList& list, const StreamOptions& options, const Str* output,
+               std::unique_ptr<OutputFile>* early);
+
 }  // namespace
 
 void ConvertTalvexFile(const Str& path, CVornLineList& list) {
@@ -285,8 +342,8 @@ void ConvertTalvexFile(const Str& path, CVornLineList& list) {
 
 void ConvertTalvexFile(const Str& path, CVornLineList& list, const StreamOptions& options) {
   bool pipelined = Pipelined(RegularTalvexFileSize(path), options);
-  ConvertPass<CVornConverter>(path, list, nullptr, nullptr, options, true, pipelined,
-                              Preparation());
+  ConvertPass<CVornConverter>(path, list, nullptr, nullptr, options, true, pipelined, Preparation(),
+                              nullptr, nullptr);
 }
 
 void ConvertTalvexFile(const Str& path, CQ7LineList& list) {
@@ -300,12 +357,29 @@ void ConvertTalvexFile(const Str& path, CQ7LineList& list, int64_t streamFromByt
 }
 
 void ConvertTalvexFile(const Str& path, CQ7LineList& list, const StreamOptions& options) {
+  ConvertQ7(path, list, options, nullptr, nullptr);
+}
+
+bool ConvertTalvexFile(const Str& path, CQ7LineList& list, const Str& output,
+                       const StreamOptions& options) {
+  std::unique_ptr<OutputFile> early;
+  ConvertQ7(path, list, options, &output, &early);
+  if (early == nullptr) return false;
+  early->Commit();
+  return true;
+}
+
+namespace {
+
+void ConvertQ7(const Str& path, CQ7LineList& list, const StreamOptions& options, const Str* output,
+               std::unique_ptr<OutputFile>* early) {
   Q7ReductionIndex found;
   // A pipe cannot be read twice (nor searched from its end): its field book
   // waits for the Reductions, as a small file's does.
   int64_t size = RegularTalvexFileSize(path);
   if (size < 0 || size < options.streamFromBytes) {
-    ConvertPass<CQ7Converter>(path, list, nullptr, &found, options, false, false, Preparation());
+    ConvertPass<CQ7Converter>(path, list, nullptr, &found, options, false, false, Preparation(),
+                              nullptr, nullptr);
     return;
   }
   bool pipelined = Pipelined(size, options);
@@ -317,8 +391,15 @@ void ConvertTalvexFile(const Str& path, CQ7LineList& list, const StreamOptions& 
   prepare.alone = [&guesser] { guesser.Make(); };
   prepare.there = [&guesser] { guesser.Complete(); };
   prepare.here = [&guesser] { guesser.ReadFirstHalf(); };
-  if (ConvertPass<CQ7Converter>(path, list, &guess, &found, options, true, pipelined, prepare))
+  if (ConvertPass<CQ7Converter>(path, list, &guess, &found, options, true, pipelined, prepare,
+                                output, early)) {
     return;
+  }
+  // The lines rendered with the guess go too.
+  if (early != nullptr) early->reset();
   list.RemoveAll();
-  ConvertPass<CQ7Converter>(path, list, &found, nullptr, options, true, pipelined, Preparation());
+  ConvertPass<CQ7Converter>(path, list, &found, nullptr, options, true, pipelined, Preparation(),
+                            output, early);
 }
+
+}  // namespace

@@ -28,6 +28,14 @@
 //   no known size, stays on one thread). The result is
 //   the same as on one thread, failures and their precedence included;
 //   where no thread can be had, all runs on this one.
+// - On two threads, once the field book has ended, the second thread runs
+//   the converter's end and renders the lines into a new output file that
+//   no one sees yet, while this one parses the rest of the file. The file
+//   is put in place only when the conversion then succeeds with its guess
+//   confirmed; otherwise it is dropped and everything happens as it would
+//   without it (a second pass, the same failures, the output written at
+//   the end). A device or pipe at the output path is never written early:
+//   its bytes could not be taken back.
 // Sections the conversion does not read are parsed but not kept.
 #ifndef TALVEX_API_STREAMCONVERT_H_
 #define TALVEX_API_STREAMCONVERT_H_
@@ -65,6 +73,14 @@ struct StreamOptions {
 };
 void ConvertTalvexFile(const Str& path, CQ7LineList& list, const StreamOptions& options);
 void ConvertTalvexFile(const Str& path, CVornLineList& list, const StreamOptions& options);
+// The Q7 conversion that also writes the lines to `output` (as
+// CQ7LineList::WriteFile would) where it can do so while the file is still
+// parsed (see above). True when `output` has been written and put in
+// place; false when the caller is to write it. Throws what the conversion
+// throws, and "cannot write the file <path>" when putting the written file
+// in place fails.
+bool ConvertTalvexFile(const Str& path, CQ7LineList& list, const Str& output,
+                       const StreamOptions& options = StreamOptions());
 // The Q7 conversion with another size from which files are streamed.
 void ConvertTalvexFile(const Str& path, CQ7LineList& list, int64_t streamFromBytes);
 

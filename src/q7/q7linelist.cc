@@ -190,8 +190,14 @@ int CQ7LineList::RemoveAll() {
 }
 
 int CQ7LineList::WriteFile(const Str& path) {
-  static_assert(CQ7Line::kMaxRenderedSize <= OutputFile::kMaxReserve, "a line fits the reserve");
   OutputFile file(path);
+  Render(file);
+  file.Commit();
+  return 1;
+}
+
+void CQ7LineList::Render(OutputFile& file) {
+  static_assert(CQ7Line::kMaxRenderedSize <= OutputFile::kMaxReserve, "a line fits the reserve");
   int32_t address = 1;
   // Lines are rendered a reserve's worth at a time, straight into the
   // file's buffer.
@@ -205,6 +211,4 @@ int CQ7LineList::WriteFile(const Str& path) {
     }
     file.Advance(static_cast<size_t>(at - start));
   }
-  file.Commit();
-  return 1;
 }

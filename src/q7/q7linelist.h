@@ -28,6 +28,8 @@
 #include "text/blockpool.h"
 #include "text/str.h"
 
+class OutputFile;
+
 class CQ7LineList {
  public:
   CQ7LineList() = default;
@@ -65,6 +67,9 @@ class CQ7LineList {
   // Returns 1; throws "cannot write the file <path>" and leaves no file
   // when the file cannot be written.
   int WriteFile(const Str& path);
+  // The rendering part of WriteFile: every line, numbered, into `file`,
+  // which the caller commits (or drops). Throws as OutputFile does.
+  void Render(OutputFile& file);
 
   CQ7Line* GetHead() const { return head_; }
   CQ7Line* GetTail() const { return tail_; }

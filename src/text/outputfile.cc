@@ -75,11 +75,16 @@ char* OutputFile::Reserve(size_t size) {
   return buffer_.get() + used_;
 }
 
-void OutputFile::Commit() {
+void OutputFile::WriteOut() {
   if (closed_) Fail();
   Flush(true);
   WaitForBackground();  // when the last buffer was empty
+  // Later writes, if any, are written in turn.
   background_.reset();
+}
+
+void OutputFile::Commit() {
+  WriteOut();
   closed_ = true;
   if (!target_.Commit()) Fail();
 }

@@ -36,7 +36,14 @@ class OutputFile {
   static constexpr size_t kMaxReserve = size_t{1} << 16;
   char* Reserve(size_t size);
   void Advance(size_t written) { used_ += written; }
+  // Writes out everything given so far and waits for it, so that Commit
+  // has only to put the file in place. Throws as Write.
+  void WriteOut();
   void Commit();
+  // Whether nothing is at the path before Commit: the output is a new file
+  // out of sight (not a device or pipe written directly), so dropping the
+  // OutputFile takes every byte back.
+  bool Hidden() const { return target_.Hidden(); }
 
  private:
   [[noreturn]] void Fail();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/streamcheck.h"
 #include "support/testfiles.h"
 
 namespace {
@@ -46,6 +47,14 @@ TEST(GoldenTest, ConvertsByteForByte) {
     EXPECT_EQ(run.result, 0) << golden.input << ": " << run.error;
     EXPECT_EQ(run.console, "") << golden.input;
     EXPECT_EQ(ReadFile(output), expected) << golden.format << " " << golden.input;
+    if (std::string(golden.format) == "q7") {
+      // Also when written on the second thread while the end of the file
+      // is parsed, as large jobs are.
+      bool early = false;
+      EXPECT_TRUE(EarlyOutputOutcome(SourcePath(golden.input), output, 0, &early) ==
+                  "output:" + expected)
+          << golden.input;
+    }
   }
 }
 

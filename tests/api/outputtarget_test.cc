@@ -490,4 +490,40 @@ TEST(OutputTargetTest, NamedTemporaryWhereUnnamedFilesAreRefused) {
   umask(old_umask);
 }
 
+// Which outputs may be written before the run knows it will succeed: only
+// those that become a new file out of sight (an unnamed one, or a named
+// temporary one) until Commit. Devices, pipes and folders are never opened
+// early (a pipe would wait for its reader).
+TEST(OutputTargetTest, OutputsThatWaitForCommit) {
+  ScratchDir dir;
+  WriteFile(dir / "file", kOld);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("file", (dir / "link").c_str()), 0);
+  ASSERT_EQ(symlink("gone", (dir / "dangling").c_str()), 0);
+  ASSERT_EQ(symlink("fifo", (dir / "fifo-link").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (dir / "null-link").c_str()), 0);
+  const struct {
+    std::string path;
+    bool waits;
+  } cases[] = {
+      {dir / "new", true},      {dir / "file", true},  {dir / "link", true},
+      {dir / "dangling", true}, {dir / "fifo", false}, {dir / "fifo-link", false},
+      {dir / "folder", false},  {"/dev/null", false},  {dir / "null-link", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OutputWaitsForCommit(c.path.c_str()), c.waits) << c.path;
+    if (c.waits || c.path == "/dev/null") {
+      for (bool named : {false, true}) {
+        refuse_unnamed_files = named;
+        OutputTarget target;
+        ASSERT_TRUE(target.Open(c.path.c_str())) << c.path;
+        EXPECT_EQ(target.Hidden(), c.waits) << c.path;
+      }
+      refuse_unnamed_files = false;
+    }
+  }
+  EXPECT_EQ(ReadFile(dir / "file"), kOld);
+}
+
 }  // namespace

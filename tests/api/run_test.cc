@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/jobtext.h"
+#include "support/streamcheck.h"
 #include "support/testfiles.h"
 #include "talvex2q7conv.h"
 
@@ -194,6 +196,46 @@ TEST_P(RunTest, ThreadsConvertAtOnce) {
   for (int t = 0; t < 4; ++t) {
     EXPECT_EQ(results[t], 0);
     EXPECT_EQ(ReadFile(dir_ / ("thread" + std::to_string(t) + ".out")), expected);
+  }
+}
+
+// A job large enough to convert on two threads, whose output may then be
+// written while the end of the file is still parsed: it is the output of
+// one thread, and an error after the field book still gets its message,
+// with the earlier output gone and nothing left behind.
+TEST_P(RunTest, LargeJobBrokenAfterItsFieldBook) {
+  bool q7 = GetParam() == &ConvertQ7;
+  std::string input = dir_ / "job.xml";
+  ScratchDir outputs;
+  std::string output = outputs / "job.out";
+  std::string job = GenerateJob(100, 150);
+  WriteFile(input, job);
+  std::string expected =
+      OneThreadOutcome(q7 ? CheckFormat::kQ7 : CheckFormat::kVorn, input, dir_ / "one.out");
+  ASSERT_EQ(expected.rfind("output:", 0), 0u);
+  WriteFile(output, "an earlier output");
+  ConversionResult run = Convert(input, output);
+  EXPECT_EQ(run.result, 0) << run.error;
+  EXPECT_TRUE("output:" + ReadFile(output) == expected);
+
+  size_t end = job.rfind("</Reductions>");
+  ASSERT_NE(end, std::string::npos);
+  const struct {
+    std::string job;
+    std::string message;
+  } broken[] = {
+      {std::string(job).replace(end, 13, "</Reduction>"),
+       "XML parsing error: bad XML; closing tag mismatch"},
+      {std::string(job).insert(end, "&bad;"),
+       "XML parsing error: bad XML; unrecognised ampersand sequence: &bad;"},
+  };
+  for (const auto& c : broken) {
+    WriteFile(input, c.job);
+    WriteFile(output, "an earlier output");
+    run = Convert(input, output);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.error.rfind(c.message, 0), 0u) << run.error;
+    EXPECT_EQ(ReadDirectory(outputs.path()), std::vector<std::string>{});
   }
 }
 

@@ -3,8 +3,10 @@
 // give the same output bytes or the same message.
 #include "api/streamconvert.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -194,8 +196,10 @@ TEST_P(StreamConvertTest, ReadsAPipeOnce) {
 // A generated field book of some hundred records, and the same broken in
 // the ways that must come out as on one thread: a record the converter
 // rejects (alone, and before a syntax error or an ampersand error in the
-// Reductions), a syntax error inside the field book, a wrong guess at the
-// Reductions and a file cut off in the field book.
+// Reductions), a syntax error inside the field book, one in the Reductions
+// and an ampersand error after them (while the output may already be
+// written), a wrong guess at the Reductions (alone and before a syntax
+// error) and a file cut off in the field book.
 std::vector<Case> GeneratedCases() {
   std::string job = GenerateJob(8, 40);
   size_t middle = job.find("<PointRecord ", job.size() / 3);
@@ -205,6 +209,7 @@ std::vector<Case> GeneratedCases() {
   for (size_t at = 0; (at = other.find("<North>", at)) != std::string::npos; ++at) {
     other.replace(at + 7, 1, "9");
   }
+  std::string wrongGuess = Replace(job, "</JOBFile>", other + "</JOBFile>");
   return {
       {"Generated", job},
       {"GeneratedConversionFailure", withBadRecord},
@@ -214,7 +219,11 @@ std::vector<Case> GeneratedCases() {
        Replace(withBadRecord, "</Reductions>", "&bad;</Reductions>")},
       {"GeneratedSyntaxErrorInFieldBook",
        std::string(job).insert(job.find("<PointRecord ", job.size() / 2), "</Oops>")},
-      {"GeneratedWrongGuess", Replace(job, "</JOBFile>", other + "</JOBFile>")},
+      {"GeneratedSyntaxErrorInReductions", Replace(job, "</Reductions>", "</Reduction>")},
+      {"GeneratedAmpersandErrorAtTheEnd",
+       Replace(job, "</JOBFile>", "<Note>&bad;</Note>\n</JOBFile>")},
+      {"GeneratedWrongGuess", wrongGuess},
+      {"GeneratedWrongGuessThenSyntaxError", Replace(wrongGuess, "</JOBFile>", "</JOB>")},
       {"GeneratedTruncated", job.substr(0, job.find("</FieldBook>") * 2 / 3)},
   };
 }
@@ -265,6 +274,96 @@ TEST_P(StreamConvertThreadTest, GeneratedCasesReachTheirOutcomes) {
       EXPECT_EQ(outcome.rfind("error:XML parsing error: ", 0), 0u) << name << ": " << outcome;
     }
   }
+}
+
+// A Q7 output written by the second thread while the rest of the file is
+// parsed: every outcome is the one-thread outcome with the output written
+// at the end, and a run that fails leaves no file behind, not even a
+// hidden one.
+TEST(EarlyOutputThreadTest, GivesWhatTheLateWriteGives) {
+  ScratchDir dir;
+  ScratchDir outputs;
+  std::string input = dir / "job.xml";
+  std::string output = outputs / "job.q7";
+  std::vector<Case> cases = Cases();
+  for (Case& c : GeneratedCases()) cases.push_back(c);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(input, c.job);
+    std::string one = OneThreadOutcome(CheckFormat::kQ7, input, output);
+    bool ok = one.rfind("output:", 0) == 0;
+    for (size_t batchBytes : {size_t{0}, RecordPipeline::kBatchBytes}) {
+      SCOPED_TRACE(batchBytes);
+      bool early = false;
+      EXPECT_EQ(EarlyOutputOutcome(input, output, batchBytes, &early), one);
+      EXPECT_EQ(ReadDirectory(outputs.path()),
+                ok ? std::vector<std::string>{"job.q7"} : std::vector<std::string>{});
+      // The usual layouts, the second pass of a wrong guess included, are
+      // written early.
+      std::string name = c.name;
+      if (name == "ExampleAsIs" || name == "Generated" || name == "GeneratedWrongGuess") {
+        EXPECT_TRUE(early);
+      }
+    }
+  }
+}
+
+// Outputs that are not written early: a folder that does not exist gets
+// the late write's message (after any syntax error), and a device or pipe
+// is written once, at the end.
+TEST(EarlyOutputThreadTest, OutputsWrittenOnlyAtTheEnd) {
+  ScratchDir dir;
+  std::string input = dir / "job.xml";
+  std::string job = GenerateJob(8, 40);
+  WriteFile(input, job);
+  std::string expected = OneThreadOutcome(CheckFormat::kQ7, input, dir / "expected.q7");
+  ASSERT_EQ(expected.rfind("output:", 0), 0u);
+  expected.erase(0, 7);
+  bool early = true;
+
+  std::string nowhere = dir / "missing/job.q7";
+  EXPECT_EQ(EarlyOutputOutcome(input, nowhere, 0, &early),
+            "error:cannot write the file " + nowhere);
+  EXPECT_FALSE(early);
+  WriteFile(dir / "broken.xml", Replace(job, "</Reductions>", "</Reduction>"));
+  EXPECT_EQ(EarlyOutputOutcome(dir / "broken.xml", nowhere, 0, &early)
+                .rfind("error:XML parsing error: bad XML; closing tag mismatch", 0),
+            0u);
+
+  StreamOptions options;
+  options.streamFromBytes = 0;
+  options.pipelineFromBytes = 0;
+  options.pipelineNeedsProcessors = false;
+  {
+    CQ7LineList list;
+    EXPECT_FALSE(ConvertTalvexFile(Str(input.c_str()), list, Str("/dev/null"), options));
+  }
+
+  // A reader and a writer of the test's own hold the pipe open, so that no
+  // open of it waits; bytes written early would arrive twice.
+  std::string fifo = dir / "out.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  int writer = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
+  std::string received;
+  std::thread drain([&] {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(reader, buffer, sizeof buffer)) > 0) received.append(buffer, got);
+  });
+  {
+    CQ7LineList list;
+    Str path(fifo.c_str());
+    EXPECT_FALSE(ConvertTalvexFile(Str(input.c_str()), list, path, options));
+    list.WriteFile(path);
+  }
+  close(writer);
+  drain.join();
+  close(reader);
+  EXPECT_TRUE(received == expected) << received.size() << " bytes, not " << expected.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StreamConvertThreadTest,

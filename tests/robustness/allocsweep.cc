@@ -204,6 +204,18 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.format) + param_info.param.name;
     });
 
+// The Q7 output written while the rest of the file is parsed, as large
+// runs write it; the Vorn output at the end.
+void WriteOnTwoThreads(const Str& input, CQ7LineList& list, const Str& output,
+                       const StreamOptions& options) {
+  if (!ConvertTalvexFile(input, list, output, options)) list.WriteFile(output);
+}
+void WriteOnTwoThreads(const Str& input, CVornLineList& list, const Str& output,
+                       const StreamOptions& options) {
+  ConvertTalvexFile(input, list, options);
+  list.WriteFile(output);
+}
+
 // A conversion with its records converted on a second thread, handed over
 // one by one, as a large file's are; reported as the exported functions
 // report.
@@ -216,8 +228,7 @@ int ConvertOnTwoThreads(const char* input, const char* output, int, char* error,
   options.batchBytes = 0;
   try {
     LineList list;
-    ConvertTalvexFile(Str(input), list, options);
-    list.WriteFile(Str(output));
+    WriteOnTwoThreads(Str(input), list, Str(output), options);
     return 0;
   } catch (const Str& message) {
     snprintf(error, static_cast<size_t>(size), "%s", message.GetChars());

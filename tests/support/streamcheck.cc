@@ -88,14 +88,39 @@ std::string OneThreadOutcome(CheckFormat format, const std::string& input,
   return WithOptions(format, input, output, options);
 }
 
-std::string TwoThreadsOutcome(CheckFormat format, const std::string& input,
-                              const std::string& output, size_t batchBytes) {
+namespace {
+
+StreamOptions TwoThreads(size_t batchBytes) {
   StreamOptions options;
   options.streamFromBytes = 0;
   options.pipelineFromBytes = 0;
   options.pipelineNeedsProcessors = false;
   options.batchBytes = batchBytes;
-  return WithOptions(format, input, output, options);
+  return options;
+}
+
+}  // namespace
+
+std::string EarlyOutputOutcome(const std::string& input, const std::string& output,
+                               size_t batchBytes, bool* early) {
+  *early = false;
+  remove(output.c_str());
+  try {
+    CQ7LineList list;
+    Str path(output.c_str());
+    *early = ConvertTalvexFile(Str(input.c_str()), list, path, TwoThreads(batchBytes));
+    if (!*early) list.WriteFile(path);
+  } catch (const Str& message) {
+    return std::string("error:") + message.GetChars();
+  } catch (const std::bad_alloc&) {
+    return "error:Not enough memory!";
+  }
+  return "output:" + Read(output);
+}
+
+std::string TwoThreadsOutcome(CheckFormat format, const std::string& input,
+                              const std::string& output, size_t batchBytes) {
+  return WithOptions(format, input, output, TwoThreads(batchBytes));
 }
 
 std::string WholeTreeOutcome(CheckFormat format, const std::string& input,

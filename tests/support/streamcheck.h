@@ -28,4 +28,10 @@ std::string OneThreadOutcome(CheckFormat format, const std::string& input,
 std::string TwoThreadsOutcome(CheckFormat format, const std::string& input,
                               const std::string& output, size_t batchBytes);
 
+// A Q7 run streamed on two threads as by TwoThreadsOutcome that writes its
+// output while the end of the file is still parsed, where it can (as the
+// library's runs do); `*early` tells whether it did.
+std::string EarlyOutputOutcome(const std::string& input, const std::string& output,
+                               size_t batchBytes, bool* early);
+
 #endif  // TALVEX_TESTS_SUPPORT_STREAMCHECK_H_

@@ -64,7 +64,8 @@ TEST(OutputFileTest, ReservedRoomKeepsTheOrder) {
 
 // A big output is written by a thread of its own, a buffer at a time,
 // while the next one fills; a write larger than a buffer goes straight to
-// the target in between. Every byte lands in order.
+// the target in between. Every byte lands in order, also when the output
+// is written out in the middle.
 TEST(OutputFileTest, BackgroundThreadKeepsTheOrder) {
   ScratchDir dir;
   std::string path = dir / "out.q7";
@@ -81,6 +82,12 @@ TEST(OutputFileTest, BackgroundThreadKeepsTheOrder) {
         std::string big((size_t{1} << 20) + 1, static_cast<char>('A' + i / 10000));  // > a buffer
         file.Write(big.data(), big.size());
         expected += big;
+      }
+      if (i == 60000) {
+        // Everything so far written out, still out of sight; the rest is
+        // written in turn.
+        file.WriteOut();
+        EXPECT_FALSE(FileExists(path));
       }
     }
     file.Commit();
