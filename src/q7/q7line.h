@@ -79,31 +79,33 @@ class CQ7Line {
   friend class CQ7LineList;
   friend class CQ7TextIndex;
 
+  // Widest members first, so that no padding lies between them: hundreds
+  // of thousands of lines are held until the file is written.
+  double value1_ = 0.0;
+  double value2_ = 0.0;
+  double value3_ = 0.0;
+  CQ7Line* next_ = nullptr;
+  CQ7Line* prev_ = nullptr;
+  // Position label that the list keeps increasing along the list, so it can
+  // tell which of two lines comes first without walking.
+  uint64_t order_ = 0;
   int32_t address_ = 0;
+  int32_t recordId_ = 0;
+  int32_t gridFlag_ = 0;
+  int16_t kind_ = 0;
   char blockId_[kBlockIdSize];
   char text_[kTextSize];
   char code1_[kCodeSize];
-  double value1_ = 0.0;
   char unit1_[kUnitSize];
   char code2_[kCodeSize];
-  double value2_ = 0.0;
   char unit2_[kUnitSize];
   char code3_[kCodeSize];
-  double value3_ = 0.0;
   char unit3_[kUnitSize];
   char endMark_ = ' ';
-  CQ7Line* next_ = nullptr;
-  CQ7Line* prev_ = nullptr;
-  int16_t kind_ = 0;
   // Set for a line that lives in a list's pool (a BlockPool) rather than in
   // a heap block of its own; it describes the storage, so copies do not
   // take it over.
   bool pooled_ = false;
-  int32_t recordId_ = 0;
-  int32_t gridFlag_ = 0;
-  // Position label that the list keeps increasing along the list, so it can
-  // tell which of two lines comes first without walking.
-  uint64_t order_ = 0;
 };
 
 #endif  // TALVEX_Q7_Q7LINE_H_
