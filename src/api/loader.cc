@@ -211,6 +211,15 @@ FileOffset FindLineStart(FILE* file, FileOffset from, const char* line) {
   return -1;
 }
 
+// `read` given the pieces of `file` from byte `from` on, no more than
+// `length` bytes (negative: to its end).
+bool ReadFrom(FILE* file, FileOffset from, int64_t length,
+              const std::function<bool(PieceReader&)>& read) {
+  if (from < 0 || Seek(file, from, SEEK_SET) != 0) return false;
+  PieceReader reader(file, length);
+  return read(reader) && !reader.Failed();
+}
+
 }  // namespace
 
 int64_t RegularTalvexFileSize(const Str& path) {
@@ -222,10 +231,7 @@ bool ReadLastTalvexElement(const Str& path, const char* name, const char* stop,
   FILE* file = fopen(path.GetChars(), "rb");
   if (file == nullptr) return false;
   FileCloser closer{file};
-  FileOffset at = FindLastStartTag(file, name, stop);
-  if (at < 0 || Seek(file, at, SEEK_SET) != 0) return false;
-  PieceReader reader(file);
-  return read(reader) && !reader.Failed();
+  return ReadFrom(file, FindLastStartTag(file, name, stop), -1, read);
 }
 
 TalvexElementPlace FindLastTalvexElement(const Str& path, const char* name, const char* stop,
@@ -249,9 +255,7 @@ bool ReadTalvexFilePart(const Str& path, int64_t from, int64_t length,
   FILE* file = fopen(path.GetChars(), "rb");
   if (file == nullptr) return false;
   FileCloser closer{file};
-  if (Seek(file, from, SEEK_SET) != 0) return false;
-  PieceReader reader(file, length);
-  return read(reader) && !reader.Failed();
+  return ReadFrom(file, from, length, read);
 }
 
 bool ParseLastTalvexElement(const Str& path, const char* name, const char* stop,
