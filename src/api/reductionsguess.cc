@@ -32,7 +32,7 @@ class ReductionsSink : public XmlElementSink {
 }  // namespace
 
 ReductionsGuess::ReductionsGuess(const Str& path, Q7ReductionIndex* index)
-    : path_(path), index_(index) {}
+    : path_(path), index_(index), search_(path, kSection, kStop) {}
 
 void ReductionsGuess::Make() {
   Conclude(ReadLastTalvexElement(path_, kSection, kStop, [this](PieceReader& reader) {
@@ -43,7 +43,7 @@ void ReductionsGuess::Make() {
 void ReductionsGuess::ReadFirstHalf() noexcept {
   std::exception_ptr failure;
   try {
-    place_ = FindLastTalvexElement(path_, kSection, kStop, kSplitLine, kFirstShare);
+    place_ = FindLastTalvexElement(path_, search_, kSplitLine, kFirstShare);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -73,6 +73,7 @@ void ReductionsGuess::ReadFirstHalf() noexcept {
 }
 
 void ReductionsGuess::Complete() {
+  search_.Help();
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return located_; });
