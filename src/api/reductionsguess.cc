@@ -29,6 +29,14 @@ class ReductionsSink : public XmlElementSink {
   Q7ReductionIndex* index_;
 };
 
+// The most Points a stretch of a section is taken to hold, so that an index
+// takes its room at once instead of growing step by step (each step a copy
+// into new memory): a usable Point, one child a line, takes some 200 bytes
+// and seldom less than 160. Where Points are smaller, the index grows.
+size_t PointsAtMost(int64_t bytes) {
+  return static_cast<size_t>(std::max<int64_t>(bytes, 0) / 160) + 64;
+}
+
 }  // namespace
 
 ReductionsGuess::ReductionsGuess(const Str& path, Q7ReductionIndex* index)
@@ -55,6 +63,7 @@ void ReductionsGuess::ReadFirstHalf() noexcept {
   bool read = false;
   if (failure == nullptr && place_.split >= 0) {
     try {
+      index_->ReserveCapacity(PointsAtMost(place_.split - place_.start));
       read = ReadTalvexFilePart(path_, place_.start, place_.split - place_.start,
                                 [this](PieceReader& reader) {
                                   return Q7ScanReductions(reader, index_, Q7ScanPart::kFirst);
@@ -81,6 +90,8 @@ void ReductionsGuess::Complete() {
   // The second half while the first is read on the other thread.
   bool restRead = false;
   if (place_.split >= 0) {
+    // Room for the Points of both halves, which are joined here.
+    rest_.ReserveCapacity(PointsAtMost(place_.end - place_.start));
     restRead = ReadTalvexFilePart(path_, place_.split, -1, [this](PieceReader& reader) {
       return Q7ScanReductions(reader, &rest_, Q7ScanPart::kRest);
     });
