@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "api/lasttagsearch.h"
 #include "text/piecereader.h"
 #include "text/str.h"
 #include "xml/xml.h"
@@ -62,6 +63,10 @@ struct TalvexElementPlace {
 };
 TalvexElementPlace FindLastTalvexElement(const Str& path, const char* name, const char* stop,
                                          const char* line, double share);
+// The same with the search for the start tag given (see LastTagSearch: run
+// here, while other threads may help it).
+TalvexElementPlace FindLastTalvexElement(const Str& path, LastTagSearch& search, const char* line,
+                                         double share);
 // `read` given the pieces of the file at `path` from byte `from` on, no
 // more than `length` bytes (negative: to its end). Returns what `read`
 // returns (false when the file cannot be opened or read).

@@ -29,10 +29,18 @@ class ReductionsSink : public XmlElementSink {
   Q7ReductionIndex* index_;
 };
 
+// The most Points a stretch of a section is taken to hold, so that an index
+// takes its room at once instead of growing step by step (each step a copy
+// into new memory): a usable Point, one child a line, takes some 200 bytes
+// and seldom less than 160. Where Points are smaller, the index grows.
+size_t PointsAtMost(int64_t bytes) {
+  return static_cast<size_t>(std::max<int64_t>(bytes, 0) / 160) + 64;
+}
+
 }  // namespace
 
 ReductionsGuess::ReductionsGuess(const Str& path, Q7ReductionIndex* index)
-    : path_(path), index_(index) {}
+    : path_(path), index_(index), search_(path, kSection, kStop) {}
 
 void ReductionsGuess::Make() {
   Conclude(ReadLastTalvexElement(path_, kSection, kStop, [this](PieceReader& reader) {
@@ -43,7 +51,7 @@ void ReductionsGuess::Make() {
 void ReductionsGuess::ReadFirstHalf() noexcept {
   std::exception_ptr failure;
   try {
-    place_ = FindLastTalvexElement(path_, kSection, kStop, kSplitLine, kFirstShare);
+    place_ = FindLastTalvexElement(path_, search_, kSplitLine, kFirstShare);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -55,6 +63,7 @@ void ReductionsGuess::ReadFirstHalf() noexcept {
   bool read = false;
   if (failure == nullptr && place_.split >= 0) {
     try {
+      index_->ReserveCapacity(PointsAtMost(place_.split - place_.start));
       read = ReadTalvexFilePart(path_, place_.start, place_.split - place_.start,
                                 [this](PieceReader& reader) {
                                   return Q7ScanReductions(reader, index_, Q7ScanPart::kFirst);
@@ -73,6 +82,7 @@ void ReductionsGuess::ReadFirstHalf() noexcept {
 }
 
 void ReductionsGuess::Complete() {
+  search_.Help();
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return located_; });
@@ -80,6 +90,8 @@ void ReductionsGuess::Complete() {
   // The second half while the first is read on the other thread.
   bool restRead = false;
   if (place_.split >= 0) {
+    // Room for the Points of both halves, which are joined here.
+    rest_.ReserveCapacity(PointsAtMost(place_.end - place_.start));
     restRead = ReadTalvexFilePart(path_, place_.split, -1, [this](PieceReader& reader) {
       return Q7ScanReductions(reader, &rest_, Q7ScanPart::kRest);
     });

@@ -3,7 +3,8 @@
 // "</FieldBook" of the file: quickly by Q7ScanReductions where the section
 // is laid out the usual way, else parsed.
 //
-// On two threads, the quick read is cut in two at a "<Point>" line a little
+// On two threads, both search for the section (see LastTagSearch), and the
+// quick read is cut in two at a "<Point>" line a little
 // past the middle of the section: one thread reads the first half, the
 // other the rest, and then joins their Points. Where both halves are read,
 // the index is the one a single read gives: the first half must end between
@@ -21,6 +22,7 @@
 #include <exception>
 #include <mutex>
 
+#include "api/lasttagsearch.h"
 #include "api/loader.h"
 #include "q7/q7reductionindex.h"
 #include "text/str.h"
@@ -44,8 +46,8 @@ class ReductionsGuess {
   // The guess on two threads: ReadFirstHalf runs on one while Complete runs
   // on the other. ReadFirstHalf must run once whenever Complete runs, which
   // waits for it; it throws nothing (a failure is Complete's to throw).
-  // Complete reads the rest, joins the halves and throws std::bad_alloc
-  // (its own or ReadFirstHalf's).
+  // Complete helps the search for the section, reads the rest, joins the
+  // halves and throws std::bad_alloc (its own or ReadFirstHalf's).
   void ReadFirstHalf() noexcept;
   void Complete();
 
@@ -55,6 +57,8 @@ class ReductionsGuess {
 
   const Str& path_;
   Q7ReductionIndex* index_;
+  // The search for the section, which Complete helps while it waits.
+  LastTagSearch search_;
 
   // Written by ReadFirstHalf before it says so under mutex_.
   TalvexElementPlace place_;    // once located_

@@ -124,6 +124,11 @@ void Q7ReductionIndex::Reserve(size_t points) {
   }
 }
 
+void Q7ReductionIndex::ReserveCapacity(size_t points) {
+  points_.reserve(points);
+  ids_.reserve(points);
+}
+
 void Q7ReductionIndex::CheckAgainst(const Q7ReductionIndex* expected) {
   expected_ = expected;
   matched_ = 0;

@@ -53,6 +53,9 @@ class Q7ReductionIndex {
   // memory now, so that adding the Points and finishing cost less later
   // (for a thread that would wait meanwhile).
   void Reserve(size_t points);
+  // Room for `points` Points in all, only taken, not written: room that is
+  // never used costs address space, not memory.
+  void ReserveCapacity(size_t points);
   void Finish();
   // Whether two indexes give the same lines: the same usable Points, with
   // the same IDs, in the same order (Finish is not needed for this). An

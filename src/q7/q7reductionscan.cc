@@ -93,6 +93,22 @@ bool ElementText(const char* start, const char* end, std::string* scratch, const
   return true;
 }
 
+// The first '<' in [p, end), or end. Texts are mostly short: the first
+// sixteen bytes are looked at in one step where there are sixteen.
+const char* OpenAfter(const char* p, const char* end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+  if (end - p >= 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned opens =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('<'))));
+    if (opens != 0) return p + __builtin_ctz(opens);
+    p += 16;
+  }
+#endif
+  const void* open = memchr(p, '<', static_cast<size_t>(end - p));
+  return open != nullptr ? static_cast<const char*>(open) : end;
+}
+
 template <size_t N>
 bool Is(const char* name, size_t length, const char (&text)[N]) {
   return length == N - 1 && SameBytes(name, text, static_cast<int32_t>(N - 1));
@@ -274,14 +290,7 @@ bool Q7ScanReductions(PieceReader& reader, Q7ReductionIndex* index, Q7ScanPart p
       }
       if (*name_end != '>') return false;
       const char* content = name_end + 1;
-      // Texts are mostly short: the first bytes are looked at here.
-      const char* next = content;
-      const char* near = end - content > 32 ? content + 32 : end;
-      while (next < near && *next != '<') ++next;
-      if (next == near && near != end) {
-        next = static_cast<const char*>(memchr(near, '<', static_cast<size_t>(end - near)));
-        if (next == nullptr) next = end;
-      }
+      const char* next = OpenAfter(content, end);
       // Its end tag straight after the text: an element without children.
       if (end - next >= static_cast<ptrdiff_t>(length + 3) && next[1] == '/' &&
           SameBytes(next + 2, name, static_cast<int32_t>(length)) && next[2 + length] == '>') {

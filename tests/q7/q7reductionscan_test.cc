@@ -86,6 +86,10 @@ TEST(Q7ScanReductionsTest, ReadsUsualLayoutsAsTheParserDoes) {
       Section(edit("<Elevation/>", "<Elevation>\t1.5 </Elevation><North>7</North>")),
       // The Point's ID inside an element of its own is no ID of the Point.
       Section(edit("<ID>0000002A</ID>", "<Deep><ID>5</ID></Deep>")),
+      // Texts around and past the sixteen bytes looked at first.
+      Section(edit("<Name> P  17 </Name>", "<Name>" + std::string(15, 'n') + "</Name>")),
+      Section(edit("<Name> P  17 </Name>", "<Name>" + std::string(16, 'n') + "</Name>")),
+      Section(edit("<Name> P  17 </Name>", "<Name>" + std::string(70, 'n') + "</Name>")),
       // A text over two lines; CR LF lines and a tab before a tag.
       Section(edit("<Name> P  17 </Name>", "<Name>P\n 17\n</Name>")),
       Section("\t<Point>\r\n<ID>1</ID>\r\n<Name>n</Name>\r\n<Grid><North>1</North><East>2</East>"
