@@ -4,17 +4,17 @@
 // is laid out the usual way, else parsed.
 //
 // On two threads, both search for the section (see LastTagSearch), and the
-// quick read is cut in two at a "<Point>" line a little
-// past the middle of the section: one thread reads the first half, the
-// other the rest, and then joins their Points. Where both halves are read,
-// the index is the one a single read gives: the first half must end between
-// two children of the section, where a read keeps nothing but that the
-// section is open, and the second goes on from there. Where either gives up
-// (the line is inside a Point, or after the section, or the layout is not
-// the usual one), the section is parsed, as after a single read that gives
-// up. Either way this is only a guess: the real section is checked against
-// it as it streams past and a wrong guess converts the file again, so a
-// half that gives up costs time, never an output byte or a message.
+// quick read is cut in two at a "<Point>" line a little past the middle of
+// the section: one thread reads the first half, the other the rest, and then
+// joins their Points. Where both halves are read, the index is the one a
+// single read gives: the first half must end between two children of the
+// section, where a read keeps nothing but that the section is open, and the
+// second goes on from there. Where either gives up (the line is inside a
+// Point, or after the section, or the layout is not the usual one), the
+// section is parsed, as after a single read that gives up. Either way this is
+// only a guess: the real section is checked against it as it streams past and
+// a wrong guess converts the file again, so a half that gives up costs time,
+// never an output byte or a message.
 #ifndef TALVEX_API_REDUCTIONSGUESS_H_
 #define TALVEX_API_REDUCTIONSGUESS_H_
 

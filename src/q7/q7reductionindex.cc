@@ -1,6 +1,7 @@
 #include "q7/q7reductionindex.h"
 
 #include <cstring>
+#include <exception>
 
 #include "talvex/fields.h"
 #include "talvex/texts.h"
@@ -124,9 +125,13 @@ void Q7ReductionIndex::Reserve(size_t points) {
   }
 }
 
-void Q7ReductionIndex::ReserveCapacity(size_t points) {
-  points_.reserve(points);
-  ids_.reserve(points);
+void Q7ReductionIndex::ReserveCapacity(size_t points) noexcept {
+  try {
+    points_.reserve(points);
+    ids_.reserve(points);
+  } catch (const std::exception&) {
+    // std::bad_alloc, or std::length_error past what a vector can hold.
+  }
 }
 
 void Q7ReductionIndex::CheckAgainst(const Q7ReductionIndex* expected) {

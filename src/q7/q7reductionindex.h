@@ -54,8 +54,9 @@ class Q7ReductionIndex {
   // (for a thread that would wait meanwhile).
   void Reserve(size_t points);
   // Room for `points` Points in all, only taken, not written: room that is
-  // never used costs address space, not memory.
-  void ReserveCapacity(size_t points);
+  // never used costs address space, not memory. Only a hint: where the room
+  // cannot be had, the index grows as it fills, as without it.
+  void ReserveCapacity(size_t points) noexcept;
   void Finish();
   // Whether two indexes give the same lines: the same usable Points, with
   // the same IDs, in the same order (Finish is not needed for this). An
