@@ -142,7 +142,10 @@ void LastTagSearch::Work(FILE* file, char* buffer) {
     // outcome, every chunk nearer the end has been taken.
     if (over_ || nearest_ >= 0) return;
     int64_t k = next_;
-    if (size_ - k * chunk_ <= 0) return;  // the start of the file is reached
+    // Chunk k begins k chunks before the end: none is left once that
+    // reaches the start of the file (said without multiplying, as a
+    // size may be as large as an offset can be).
+    if (size_ <= 0 || k > (size_ - 1) / chunk_) return;
     ++next_;
     ++reading_;
     lock.unlock();
@@ -161,9 +164,9 @@ void LastTagSearch::Work(FILE* file, char* buffer) {
 
 LastTagSearch::Outcome LastTagSearch::Read(FILE* file, char* buffer, int64_t k, int64_t* at) const {
   // size_ is set before the first chunk is taken, both under the mutex.
-  int64_t end = size_ - k * chunk_;
+  int64_t end = size_ - k * chunk_;  // k * chunk_ < size_: see Work
   int64_t start = end > chunk_ ? end - chunk_ : 0;
-  int64_t stop_at = std::min(size_, end + overlap_);
+  int64_t stop_at = end < size_ - overlap_ ? end + overlap_ : size_;
   size_t count = static_cast<size_t>(stop_at - start);
   if (SeekFile(file, start, SEEK_SET) != 0 || fread(buffer, 1, count, file) != count) {
     return kUnread;
