@@ -101,20 +101,23 @@ LastTagSearch::LastTagSearch(const Str& path, const char* name, const char* stop
 int64_t LastTagSearch::Run() {
   Closer closer{fopen(path_.GetChars(), "rb")};
   std::unique_ptr<char[]> buffer;
+  // However this ends, nothing more is taken, and the chunks others are
+  // reading (which may be nearer the end) are waited for.
+  auto end = [this] {
+    std::unique_lock<std::mutex> lock(mutex_);
+    over_ = true;
+    idle_.wait(lock, [this] { return reading_ == 0; });
+  };
   try {
     // Left uninitialised: it is read into before it is searched.
     if (closer.file != nullptr) buffer.reset(new char[static_cast<size_t>(chunk_ + overlap_)]);
     Work(closer.file, buffer.get());
   } catch (...) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    over_ = true;
-    idle_.wait(lock, [this] { return reading_ == 0; });
+    end();
     throw;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
-  over_ = true;
-  // Chunks nearer the end may still be read by others.
-  idle_.wait(lock, [this] { return reading_ == 0; });
+  end();
+  std::lock_guard<std::mutex> lock(mutex_);
   if (closer.file == nullptr || outcome_ != kTag) return -1;
   return at_;
 }
