@@ -1,5 +1,6 @@
 #include "q7/q7reductionindex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -26,7 +27,8 @@ bool SamePoint(const Q7ReductionIndex::Point& a, const Q7ReductionIndex::Point& 
 }  // namespace
 
 // Point records are looked up in about the order of their IDs, which
-// mostly count up: each run of 16 IDs keeps its order in one stretch of
+// mostly count up. In the hashed table (for IDs too far apart for a slot
+// each) each run of 16 IDs keeps its order in one stretch of
 // the table (so neighbouring lookups share cache lines), while the runs
 // are scattered over the table.
 size_t Q7ReductionIndex::Home(uint32_t id) const {
@@ -119,7 +121,7 @@ void Q7ReductionIndex::Reserve(size_t points) {
   }
   size_t table = TableSize(points);
   if (slots_.capacity() < table) {
-    std::vector<Slot> slots(table);
+    std::vector<Slot, LargeTableAllocator<Slot>> slots(table);
     slots.clear();
     slots_.swap(slots);
   }
@@ -153,22 +155,32 @@ void Q7ReductionIndex::KeepMatched() {
 void Q7ReductionIndex::Finish() {
   if (expected_ != nullptr) KeepMatched();
   size_t size = TableSize(points_.size());
+  // IDs are record numbers handed out in turn, so the usable Points of a
+  // job mostly cover a dense range of them. Then each ID gets the slot of
+  // its own offset, in no more room than the hashed table would take, and
+  // lookups that count up read the table front to back instead of jumping
+  // over it (on large jobs, a cache miss a lookup).
+  direct_ = false;
+  if (!ids_.empty()) {
+    auto range = std::minmax_element(ids_.begin(), ids_.end());
+    uint64_t span = static_cast<uint64_t>(*range.second) - *range.first + 1;
+    if (span <= size) {
+      direct_ = true;
+      base_ = *range.first;
+      size = static_cast<size_t>(span);
+    }
+  }
   slots_.assign(size, Slot{0, -1, -1});
-  size_t mask = size - 1;
   for (size_t position = 0; position < points_.size(); ++position) {
+    uint32_t id = ids_[position];
     int32_t at = static_cast<int32_t>(position);
     points_[position].next = -1;
-    for (size_t i = Home(ids_[position]);; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (slot.first < 0) {
-        slot = Slot{ids_[position], at, at};
-        break;
-      }
-      if (slot.id == ids_[position]) {
-        points_[static_cast<size_t>(slot.last)].next = at;
-        slot.last = at;
-        break;
-      }
+    Slot& slot = slots_[direct_ ? id - base_ : Probe(id)];
+    if (slot.first < 0) {
+      slot = Slot{id, at, at};
+    } else {
+      points_[static_cast<size_t>(slot.last)].next = at;
+      slot.last = at;
     }
   }
 }
@@ -184,12 +196,19 @@ bool Q7ReductionIndex::SameAs(const Q7ReductionIndex& other) const {
   return true;
 }
 
-int32_t Q7ReductionIndex::First(uint32_t id) const {
-  if (slots_.empty()) return -1;
+size_t Q7ReductionIndex::Probe(uint32_t id) const {
   size_t mask = slots_.size() - 1;
   for (size_t i = Home(id);; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.first < 0) return -1;
-    if (slot.id == id) return slot.first;
+    if (slot.first < 0 || slot.id == id) return i;
   }
+}
+
+int32_t Q7ReductionIndex::First(uint32_t id) const {
+  if (direct_) {
+    uint32_t offset = id - base_;  // an ID below the range wraps past its end
+    return offset < slots_.size() ? slots_[offset].first : -1;
+  }
+  if (slots_.empty()) return -1;
+  return slots_[Probe(id)].first;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "q7/q7label.h"
+#include "text/largetable.h"
 #include "xml/xml.h"
 
 class Q7ReductionIndex {
@@ -85,6 +86,8 @@ class Q7ReductionIndex {
   };
 
   size_t Home(uint32_t id) const;
+  // The hashed table's slot of `id`, or the free slot where it would go.
+  size_t Probe(uint32_t id) const;
   // The size of the table for `points` Points.
   static size_t TableSize(size_t points);
   // Stores the Points that agreed with the expected index and stops
@@ -96,7 +99,11 @@ class Q7ReductionIndex {
   std::vector<uint32_t> ids_;                   // of points_
   const Q7ReductionIndex* expected_ = nullptr;  // see CheckAgainst
   size_t matched_ = 0;                          // Points that agreed with it
-  std::vector<Slot> slots_;                     // a power of two, at most half used
+  // Hashed: a power of two, at most half used. Direct: slot k holds the ID
+  // base_ + k (see Finish).
+  std::vector<Slot, LargeTableAllocator<Slot>> slots_;
+  bool direct_ = false;
+  uint32_t base_ = 0;
 };
 
 #endif  // TALVEX_Q7_Q7REDUCTIONINDEX_H_

@@ -57,7 +57,7 @@ void CQ7TextIndex::Reserve(size_t more) {
   size_t size = std::max(kFirstSize, slots_.size());
   while ((count_ + more) * 2 > size) size *= 2;
   if (size == slots_.size()) return;
-  std::vector<Slot> old(size, Slot{0, nullptr});
+  std::vector<Slot, LargeTableAllocator<Slot>> old(size, Slot{0, nullptr});
   old.swap(slots_);
   size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {

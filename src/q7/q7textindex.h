@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "q7/q7line.h"
+#include "text/largetable.h"
 
 class CQ7TextIndex {
  public:
@@ -79,7 +80,7 @@ class CQ7TextIndex {
   // Lines appended since the last lookup, of the kinds held.
   std::vector<CQ7Line*> pending_;
   std::vector<int16_t> kinds_;
-  std::vector<Slot> slots_;  // a power of two, at most half used
+  std::vector<Slot, LargeTableAllocator<Slot>> slots_;  // a power of two, at most half used
   size_t count_ = 0;
 };
 

@@ -96,6 +96,45 @@ TEST(Q7ReductionIndexTest, ManyIdsMatchAMap) {
   EXPECT_EQ(Names(index, 0x1000 + 3000), std::vector<std::string>{});
 }
 
+// IDs close enough together get a slot each, IDs farther apart a hashed
+// table; both answer the same, also at the ends of the ID range, just
+// outside what the index holds and in its gaps.
+TEST(Q7ReductionIndexTest, DenseAndSparseIdsAtTheEnds) {
+  std::vector<uint32_t> upTo40;
+  for (uint32_t i = 0; i <= 40; ++i) upTo40.push_back(i % 7 == 3 ? i - 1 : i);
+  std::vector<uint32_t> top;
+  for (uint32_t i = 0xFFFFFFD0u; i != 0; ++i) top.push_back(i);
+  const std::vector<std::vector<uint32_t>> cases = {
+      upTo40,
+      top,
+      {0, 0xFFFFFFFFu},
+      {5, 4, 3, 9, 0xFFFFFFFFu, 4},
+      {0x10, 0x12, 0x14, 0x16, 0x18, 0x1A, 0x1C, 0x1F},  // 8 IDs over 16
+      {0x10, 0x12, 0x14, 0x16, 0x18, 0x1A, 0x1C, 0x20},  // 8 IDs over 17
+      {7},
+  };
+  for (const std::vector<uint32_t>& ids : cases) {
+    std::unique_ptr<CXmlNode> reductions(new CXmlNode("Reductions"));
+    std::map<uint32_t, std::vector<std::string>> model;
+    std::vector<uint32_t> probes = {0, 1, 0x7FFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    for (size_t i = 0; i < ids.size(); ++i) {
+      char hex[16];
+      snprintf(hex, sizeof hex, "%X", ids[i]);
+      std::string name = "P" + std::to_string(i);
+      AddPoint(reductions.get(), hex, name, "1");
+      model[ids[i]].push_back(name);
+      for (uint32_t near : {ids[i] - 1, ids[i], ids[i] + 1}) probes.push_back(near);
+    }
+    Q7ReductionIndex index;
+    index.Build(reductions.get());
+    for (uint32_t id : probes) {
+      auto found = model.find(id);
+      EXPECT_EQ(Names(index, id), found == model.end() ? std::vector<std::string>{} : found->second)
+          << "ID " << id << " of a case starting " << ids[0];
+    }
+  }
+}
+
 // An index that confirms another: the same Points (any element between
 // them) agree; a difference anywhere -- a value, an ID, one Point more or
 // fewer -- does not, and the index then holds all its own Points.
