@@ -2,10 +2,12 @@
 
 #include <utility>
 
-RecordPipeline::RecordPipeline(Prepare prepare, Convert convert, size_t batchBytes, Step close)
+RecordPipeline::RecordPipeline(Prepare prepare, Convert convert, size_t batchBytes, Step close,
+                               Idle idle)
     : prepare_(std::move(prepare)),
       convert_(std::move(convert)),
       close_(std::move(close)),
+      idle_(std::move(idle)),
       batch_bytes_(batchBytes) {
   batches_.reserve(kBatches);
   free_.reserve(kBatches);
@@ -20,6 +22,7 @@ RecordPipeline::~RecordPipeline() {
 XmlArena* RecordPipeline::ArenaForRecord() {
   if (filling_ != nullptr) return &filling_->arena;
   Batch* batch = nullptr;
+  bool idle = static_cast<bool>(idle_);
   {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -38,6 +41,16 @@ XmlArena* RecordPipeline::ArenaForRecord() {
         batches_.emplace_back(new Batch);
         batch = batches_.back().get();
         break;
+      }
+      if (idle) {
+        // Without the lock, so that the converter can hand batches back
+        // meanwhile; the free batches are looked at again after it, also
+        // when it found nothing to do (a batch handed back in between
+        // would not wake this thread again).
+        lock.unlock();
+        idle = idle_();
+        lock.lock();
+        continue;
       }
       parser_wakes_.wait(lock);
     }

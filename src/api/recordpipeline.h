@@ -40,6 +40,10 @@ class RecordPipeline {
   using Prepare = std::function<void()>;
   using Convert = std::function<void(CXmlNode* record)>;
   using Step = std::function<void()>;
+  // Work for the parser's thread while it would wait for the converter:
+  // does a short part and returns true, or returns false when there is
+  // none. Must not throw.
+  using Idle = std::function<bool()>;
 
   // Batches are handed over once they hold about this many bytes.
   static constexpr size_t kBatchBytes = size_t{256} << 10;
@@ -47,10 +51,12 @@ class RecordPipeline {
   // Starts the converting thread, which runs `prepare` (may be empty),
   // then `convert` for every record added, in order, and `close` (may be
   // empty) after Close. `batchBytes`: see kBatchBytes (0 hands over every
-  // record on its own). Throws std::system_error or std::bad_alloc when
-  // the thread cannot be had; nothing has run then.
+  // record on its own). `idle` (may be empty) runs on the parser's thread
+  // instead of a wait for a free batch, as long as it finds work. Throws
+  // std::system_error or std::bad_alloc when the thread cannot be had;
+  // nothing has run then.
   RecordPipeline(Prepare prepare, Convert convert, size_t batchBytes = kBatchBytes,
-                 Step close = nullptr);
+                 Step close = nullptr, Idle idle = nullptr);
   RecordPipeline(const RecordPipeline&) = delete;
   RecordPipeline& operator=(const RecordPipeline&) = delete;
   // Stop, unless Finish or Stop has run.
@@ -103,6 +109,7 @@ class RecordPipeline {
   Prepare prepare_;
   Convert convert_;
   Step close_;
+  Idle idle_;
   size_t batch_bytes_;
 
   std::mutex mutex_;

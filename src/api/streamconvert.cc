@@ -282,9 +282,13 @@ bool ConvertPass(const Str& path, LineList& list, const Q7ReductionIndex* given,
         converter->End(list);
         if (output != nullptr) *early = RenderEarly(list, *output);
       };
+      // A parser ahead of the converter writes the converter's next line
+      // storage meanwhile, which is otherwise much of the converter's work
+      // on a big job.
+      auto idle = [&list] { return list.PrepareStorage(); };
       pipeline.reset(new RecordPipeline(
           prepare.there, [&sink](CXmlNode* record) { sink.Convert(record); }, options.batchBytes,
-          close));
+          close, idle));
       sink.UsePipeline(pipeline.get());
     } catch (const std::system_error&) {
       // No thread to be had: everything on this one.

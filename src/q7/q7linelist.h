@@ -47,6 +47,12 @@ class CQ7LineList {
     return line;
   }
 
+  // For a thread other than the one that makes the lines, with time to
+  // spare: readies part of the storage of lines to come (see
+  // BlockPool::PrepareNext). False when there is nothing to do. Never at
+  // the same time as RemoveAll.
+  bool PrepareStorage() noexcept { return pool_.PrepareNext(); }
+
   // Appends `line` (from NewLine, or from new) and takes ownership; never
   // throws. Returns 1.
   int AddTail(CQ7Line* line);

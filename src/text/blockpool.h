@@ -11,9 +11,16 @@
 // A big list touches tens of megabytes of new memory, page by page: the
 // large blocks are laid out on large-page boundaries and the system is told
 // so (AdviseLargePages in the platform layer), which turns thousands of page faults into a few.
+//
+// New memory still has to be cleared by the system when it is first
+// written, and on a big job that is much of the work of the thread that
+// makes the lines. Another thread with time to spare (the parser, while it
+// waits for the converter) can take that on: PrepareNext writes the next
+// large block ahead of time, a part per call, and hands it over whole.
 #ifndef TALVEX_TEXT_BLOCKPOOL_H_
 #define TALVEX_TEXT_BLOCKPOOL_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -41,8 +48,42 @@ class BlockPool {
     return object;
   }
 
+  // For one other thread, never while Release or the destructor runs:
+  // does part of the work of the next large block (allocates it, or
+  // writes about a large page of it) and returns true; when the block is
+  // written whole, the pool's next Grow takes it instead of new memory.
+  // Returns false when there is nothing to do: a prepared block waits to
+  // be taken, the pool has no large block yet (a short list needs none
+  // ahead), or no memory could be had (then the pool's thread tries for
+  // itself, as without help).
+  bool PrepareNext() noexcept {
+    if (!large_.load(std::memory_order_acquire)) return false;
+    if (ready_.load(std::memory_order_acquire) != nullptr) return false;
+    if (preparing_ == nullptr) {
+      preparing_ = AllocateLarge();
+      if (preparing_ == nullptr) return false;
+      prepared_ = 0;
+    }
+    constexpr size_t kPart = kLargePageSize > 0 ? kLargePageSize : size_t{64} << 10;
+    constexpr size_t kSmallPage = 4096;
+    // Volatile: the bytes are written only for the memory behind them.
+    volatile unsigned char* start = LargeStart(preparing_);
+    size_t end = prepared_ + kPart < kLargeBlockBytes ? prepared_ + kPart : kLargeBlockBytes;
+    for (size_t offset = prepared_; offset < end; offset += kSmallPage) start[offset] = 0;
+    prepared_ = end;
+    if (prepared_ == kLargeBlockBytes) {
+      ready_.store(preparing_, std::memory_order_release);
+      preparing_ = nullptr;
+    }
+    return true;
+  }
+
   // Destroys every object handed out and frees the blocks.
   void Release() noexcept {
+    delete[] ready_.exchange(nullptr, std::memory_order_acquire);
+    delete[] preparing_;
+    preparing_ = nullptr;
+    large_.store(false, std::memory_order_relaxed);
     size_t count = used_;  // the newest block is filled up to used_, the others full
     while (last_ != nullptr) {
       if constexpr (!std::is_trivially_destructible<T>::value) {
@@ -77,26 +118,39 @@ class BlockPool {
     return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(block) + sizeof(Block));
   }
 
+  // Memory for a large block, laid out from LargeStart: the allocation
+  // has a large page to spare, whose unused part is never touched (so
+  // never resident). Null when there is none.
+  static unsigned char* AllocateLarge() noexcept {
+    unsigned char* memory = new (std::nothrow) unsigned char[kLargeBlockBytes + kLargePageSize];
+    if (memory != nullptr && kLargePageSize > 0) {
+      AdviseLargePages(LargeStart(memory), kLargeBlockBytes);
+    }
+    return memory;
+  }
+  // Where a large block starts in `memory`: on a large-page boundary.
+  static unsigned char* LargeStart(unsigned char* memory) {
+    constexpr size_t kAlign = kLargePageSize > 0 ? kLargePageSize : 1;
+    uintptr_t at = reinterpret_cast<uintptr_t>(memory);
+    return memory + (kAlign - at % kAlign) % kAlign;
+  }
+
   bool Grow() noexcept {
     size_t capacity = last_ == nullptr ? kFirstBlockObjects : last_->capacity * 2;
     size_t bytes = sizeof(Block) + capacity * sizeof(T);
-    bool large = bytes >= kLargeBlockFrom;
-    if (large) {
+    unsigned char* memory;
+    unsigned char* start;
+    if (bytes >= kLargeBlockFrom) {
       capacity = (kLargeBlockBytes - sizeof(Block)) / sizeof(T);
-      bytes = kLargeBlockBytes;
-    }
-    // A large block starts on a large-page boundary: the allocation has a
-    // large page to spare, whose unused part is never touched (so never
-    // resident).
-    size_t slack = large ? kLargePageSize : 0;
-    unsigned char* memory = new (std::nothrow) unsigned char[bytes + slack];
-    if (memory == nullptr) return false;
-    unsigned char* start = memory;
-    if (slack > 0) {
-      constexpr size_t kAlign = kLargePageSize > 0 ? kLargePageSize : 1;
-      uintptr_t at = reinterpret_cast<uintptr_t>(memory);
-      start += (kAlign - at % kAlign) % kAlign;
-      AdviseLargePages(start, bytes);
+      memory = ready_.exchange(nullptr, std::memory_order_acquire);
+      if (memory == nullptr) memory = AllocateLarge();
+      if (memory == nullptr) return false;
+      start = LargeStart(memory);
+      large_.store(true, std::memory_order_release);
+    } else {
+      memory = new (std::nothrow) unsigned char[bytes];
+      if (memory == nullptr) return false;
+      start = memory;
     }
     last_ = new (start) Block{last_, capacity, memory};
     used_ = 0;
@@ -105,6 +159,13 @@ class BlockPool {
 
   Block* last_ = nullptr;
   size_t used_ = 0;  // objects handed out of the last block
+  // Set once the pool has a large block, when more can be prepared.
+  std::atomic<bool> large_{false};
+  // A large block prepared whole (its allocation), waiting for Grow.
+  std::atomic<unsigned char*> ready_{nullptr};
+  // The preparing thread's own: the block it is writing, and how far.
+  unsigned char* preparing_ = nullptr;
+  size_t prepared_ = 0;
 };
 
 #endif  // TALVEX_TEXT_BLOCKPOOL_H_

@@ -26,6 +26,11 @@ class CVornLineList {
   // be had. The list owns it whether or not it is added: a line not added
   // is released with the others by RemoveAll.
   CVornLine* NewLine();
+  // For a thread other than the one that makes the lines, with time to
+  // spare: readies part of the storage of lines to come (see
+  // BlockPool::PrepareNext). False when there is nothing to do. Never at
+  // the same time as RemoveAll.
+  bool PrepareStorage() noexcept { return pool_.PrepareNext(); }
   // Appends `line` (from NewLine, or made with new) and takes ownership of
   // it; returns 1.
   int AddTail(CVornLine* line);

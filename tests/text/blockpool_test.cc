@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "q7/q7line.h"
@@ -68,6 +71,53 @@ TEST(BlockPoolTest, ReleaseDestroysWhatWasHandedOut) {
     for (int i = 0; i < 100; ++i) pool.New();
   }
   EXPECT_EQ(Counted::live, 0);  // the pool's end releases too
+}
+
+// Large blocks prepared by another thread while this one takes objects:
+// nothing to prepare before the first large block or after Release; once
+// a block is being prepared, parts until it is whole; and objects from
+// prepared blocks are new, distinct and keep what is written into them.
+struct Page {
+  unsigned char bytes[1000];
+};
+
+TEST(BlockPoolThreadTest, PreparedBlocksServeTheNextObjects) {
+  BlockPool<Page> pool;
+  std::vector<Page*> pages;
+  auto take = [&pool, &pages](size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      Page* page = pool.New();
+      ASSERT_NE(page, nullptr);
+      for (unsigned char byte : page->bytes) ASSERT_EQ(byte, 0);
+      memset(page->bytes, static_cast<int>(pages.size() % 251), sizeof page->bytes);
+      pages.push_back(page);
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(pool.PrepareNext());
+    // Small blocks first: nothing to prepare until a large one is in use.
+    while (!pool.PrepareNext()) take(1);
+    int parts = 1;
+    while (pool.PrepareNext()) ++parts;
+    EXPECT_GT(parts, 1);
+    EXPECT_FALSE(pool.PrepareNext());  // the prepared block waits
+
+    std::atomic<bool> done{false};
+    std::thread helper([&pool, &done] {
+      while (!done.load()) pool.PrepareNext();
+    });
+    take(40000);  // several large blocks more, most of them prepared
+    done.store(true);
+    helper.join();
+    std::set<Page*> distinct(pages.begin(), pages.end());
+    EXPECT_EQ(distinct.size(), pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+      ASSERT_EQ(pages[i]->bytes[0], i % 251);
+      ASSERT_EQ(pages[i]->bytes[sizeof pages[i]->bytes - 1], i % 251);
+    }
+    pool.Release();  // also frees the block prepared last, if any
+    pages.clear();
+  }
 }
 
 }  // namespace
