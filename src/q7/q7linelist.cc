@@ -94,6 +94,7 @@ CQ7TextIndex& CQ7LineList::IndexFor(int32_t length, bool byKind) {
     if (index->Length() == length && index->ByKind() == byKind) return *index;
   }
   indexes_.push_back(std::unique_ptr<CQ7TextIndex>(new CQ7TextIndex(length, byKind)));
+  indexes_.back()->Expect(expectedIndexed_);
   return *indexes_.back();
 }
 

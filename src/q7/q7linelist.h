@@ -67,6 +67,10 @@ class CQ7LineList {
   // the copy.
   CQ7Line* FindCopy(const Str& blockId, const Str& text, int32_t length, int16_t kindA,
                     int16_t kindB);
+  // About how many lines the lookups (FindCopy) of this run will search:
+  // their indexes, made at the first lookup, take room for that many at
+  // once. Only a hint, for indexes made from now on.
+  void ExpectIndexedLines(size_t lines) noexcept { expectedIndexed_ = lines; }
   // Deletes every line. Returns 1.
   int RemoveAll();
   // Writes every line to `path`, numbering them from 1 in list order.
@@ -99,6 +103,7 @@ class CQ7LineList {
   CQ7KindIndex lastOfKind_;
   bool lastOfKindValid_ = true;
   std::vector<std::unique_ptr<CQ7TextIndex>> indexes_;
+  size_t expectedIndexed_ = 0;  // see ExpectIndexedLines
 };
 
 #endif  // TALVEX_Q7_Q7LINELIST_H_

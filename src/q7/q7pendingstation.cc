@@ -21,7 +21,9 @@ int CQ7Converter::OutputPendingStation(CQ7LineList& list) {
   list.AddTail(line);
 
   // A Grid or resection data line, or a reduced-coordinate line, of the
-  // station point: the first such line in the list.
+  // station point: the first such line in the list. Each usable Point of
+  // the Reductions gives about one line of the kinds looked up here.
+  if (givenReductions != nullptr) list.ExpectIndexedLines(givenReductions->Count());
   std::unique_ptr<CQ7Line> found(list.FindCopy("PI1", label, 13, kKindGrid, kKindResection));
   if (found != nullptr) {
     // Moved into the list's pool, like every line the converter makes, so

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <new>
 
 #include "q7/q7prefetch.h"
@@ -118,8 +119,19 @@ CQ7Line* CQ7TextIndex::Find(const char* blockId, size_t blockIdLength, const cha
   }
 }
 
+void CQ7TextIndex::Expect(size_t lines) noexcept {
+  // A count past what memory can hold would only overflow the sizes.
+  if (lines <= count_ || lines > (size_t{1} << (sizeof(size_t) * 8 - 8))) return;
+  try {
+    Reserve(lines - count_);
+  } catch (const std::exception&) {
+    // std::bad_alloc, or std::length_error past what a vector can hold.
+  }
+}
+
 void CQ7TextIndex::Clear() noexcept {
-  std::fill(slots_.begin(), slots_.end(), Slot{0, nullptr});
+  // A table that was made large at once is not written again while empty.
+  if (count_ > 0) std::fill(slots_.begin(), slots_.end(), Slot{0, nullptr});
   count_ = 0;
   pending_.clear();
   complete_ = false;

@@ -38,6 +38,11 @@ class CQ7TextIndex {
   // The line entered for the key, or null. `text` is already cut.
   CQ7Line* Find(const char* blockId, size_t blockIdLength, const char* text, size_t textLength,
                 int16_t kind) const;
+  // Room for `lines` entered lines in all, taken at once: the table is then
+  // made once instead of growing step by step, each step new memory and
+  // every entry moved. Only a hint: where the room cannot be had, the table
+  // grows as it fills.
+  void Expect(size_t lines) noexcept;
   // Forgets every line, pending or entered (keeps the kinds); the index is
   // no longer complete.
   void Clear() noexcept;

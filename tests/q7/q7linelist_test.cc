@@ -204,14 +204,21 @@ TEST(Q7LineListTest, RepeatedInsertionsAtOnePlace) {
 
 // Pool lines and heap lines, appended and inserted, while lookups of
 // several lengths and kinds go on: every lookup must give what a walk of
-// the list from its head gives.
-TEST(Q7LineListTest, LookupsMatchAWalkWhileTheListGrows) {
+// the list from its head gives, with indexes that take their room at once
+// (a hint of few or many lines) as with those that grow.
+class Q7LineListLookupTest : public testing::TestWithParam<size_t> {};
+
+INSTANTIATE_TEST_SUITE_P(ExpectedLines, Q7LineListLookupTest,
+                         testing::Values(size_t{0}, size_t{100}, size_t{300000}));
+
+TEST_P(Q7LineListLookupTest, LookupsMatchAWalkWhileTheListGrows) {
   struct Query {
     int32_t length;
     int16_t kindA, kindB;
   };
   const Query queries[] = {{13, 30, 31}, {13, 0, 0}, {3, 20, 0}, {-1, 0, 40}, {28, 31, 30}};
   CQ7LineList list;
+  list.ExpectIndexedLines(GetParam());
   std::mt19937 random(5);
   auto walk = [&list](const std::string& blockId, const std::string& text, const Query& q) {
     std::string cut = q.length >= 0 ? text.substr(0, static_cast<size_t>(q.length)) : text;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -99,6 +100,11 @@ TEST(Q7TextIndexTest, ManyLinesMatchAWalk) {
   CQ7TextIndex index(13, true);
   index.AddKind(30);
   index.AddKind(32);
+  // Hints past what memory can hold change nothing; one that fits is room
+  // taken.
+  index.Expect(std::numeric_limits<size_t>::max());
+  index.Expect((size_t{1} << (sizeof(size_t) * 8 - 8)) + 1);
+  index.Expect(f.lines.size() / 2);
   std::vector<CQ7Line*> shuffled = f.lines;
   std::shuffle(shuffled.begin(), shuffled.end(), random);
   for (size_t at = 0; at < shuffled.size();) {

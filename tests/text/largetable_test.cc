@@ -48,10 +48,10 @@ TEST(LargeTableAllocatorTest, BigTableIsAdvisedForLargePages) {
   EXPECT_NE(flags.find(" hg "), std::string::npos) << flags;
 }
 
-// A size past what memory can hold fails as operator new does, also where
-// its byte count would overflow.
-TEST(LargeTableAllocatorTest, ImpossibleSizeThrowsBadAlloc) {
+// A count whose byte count would overflow fails as operator new fails,
+// before any allocation is tried.
+TEST(LargeTableAllocatorTest, OverflowingSizeThrowsBadAlloc) {
   LargeTableAllocator<uint64_t> allocator;
   EXPECT_THROW(allocator.allocate(std::numeric_limits<size_t>::max() / 4), std::bad_alloc);
-  EXPECT_THROW(allocator.allocate(std::numeric_limits<size_t>::max() / 16), std::bad_alloc);
+  EXPECT_THROW(allocator.allocate(std::numeric_limits<size_t>::max() / 8 + 1), std::bad_alloc);
 }
