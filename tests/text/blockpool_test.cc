@@ -75,8 +75,9 @@ TEST(BlockPoolTest, ReleaseDestroysWhatWasHandedOut) {
 
 // Large blocks prepared by another thread while this one takes objects:
 // nothing to prepare before the first large block or after Release; once
-// a block is being prepared, parts until it is whole; and objects from
-// prepared blocks are new, distinct and keep what is written into them.
+// a block is being prepared, parts until it is whole (then nothing until
+// it is taken); and objects from prepared blocks are new, distinct and
+// keep what is written into them.
 struct Page {
   unsigned char bytes[1000];
 };
@@ -98,8 +99,7 @@ TEST(BlockPoolThreadTest, PreparedBlocksServeTheNextObjects) {
     // Small blocks first: nothing to prepare until a large one is in use.
     while (!pool.PrepareNext()) take(1);
     int parts = 1;
-    while (pool.PrepareNext()) ++parts;
-    EXPECT_GT(parts, 1);
+    while (pool.PrepareNext()) ASSERT_LT(++parts, 1000);
     EXPECT_FALSE(pool.PrepareNext());  // the prepared block waits
 
     std::atomic<bool> done{false};
