@@ -101,12 +101,14 @@ class BlockPool {
  private:
   // Blocks grow from a few kilobytes (most lists in tests are short) to
   // kLargeBlockFrom; the blocks after that are large ones of a fixed size,
-  // one large page each: a block prepared ahead and not needed in the end
-  // costs no more than that. Without large pages they stay at half a
-  // megabyte, which a crowded 32-bit address space still finds room for.
+  // one large page each, so that a block prepared ahead and not needed in
+  // the end costs no more than that. Lists that stay below kLargeBlockFrom
+  // get no large blocks, so none is prepared for them. Without large pages
+  // the large blocks are half a megabyte, which a crowded 32-bit address
+  // space still finds room for.
   static constexpr size_t kFirstBlockObjects = 32;
-  static constexpr size_t kLargeBlockFrom = kLargePageSize > 0 ? kLargePageSize : size_t{1} << 19;
-  static constexpr size_t kLargeBlockBytes = kLargeBlockFrom;
+  static constexpr size_t kLargeBlockFrom = kLargePageSize > 0 ? size_t{8} << 20 : size_t{1} << 19;
+  static constexpr size_t kLargeBlockBytes = kLargePageSize > 0 ? kLargePageSize : size_t{1} << 19;
 
   // A block's objects follow its header in the same allocation.
   struct alignas(alignof(T) > alignof(void*) ? alignof(T) : alignof(void*)) Block {

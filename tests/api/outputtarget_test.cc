@@ -424,12 +424,18 @@ TEST_F(OutputPathTest, PipeReaderThatLeavesEarly) {
   WriteFile(big, GenerateJob(20, 100));
   std::string fifo = dir_ / "out";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::atomic<bool> started{false};
   std::thread reader([&] {
+    started.store(true);
     int fd = open(fifo.c_str(), O_RDONLY);
     char byte;
     EXPECT_EQ(read(fd, &byte, 1), 1);
     close(fd);
   });
+  // The child is forked only once the reader has started: a thread still
+  // starting may hold the allocator's locks, which the child would inherit
+  // held (and its first allocation of that size would wait for ever).
+  while (!started.load()) std::this_thread::yield();
   int status = InChild([&] {
     if (freopen("/dev/null", "w", stdout) == nullptr) return 19;
     char error[512] = {};
