@@ -143,7 +143,9 @@ class BlockPool {
     size_t bytes = sizeof(Block) + capacity * sizeof(T);
     unsigned char* memory;
     unsigned char* start;
-    if (bytes >= kLargeBlockFrom) {
+    // Once large, always large (a large block may be smaller than the
+    // growing blocks before it).
+    if (bytes >= kLargeBlockFrom || large_.load(std::memory_order_relaxed)) {
       capacity = (kLargeBlockBytes - sizeof(Block)) / sizeof(T);
       memory = ready_.exchange(nullptr, std::memory_order_acquire);
       if (memory == nullptr) memory = AllocateLarge();

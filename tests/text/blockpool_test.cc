@@ -101,6 +101,19 @@ TEST(BlockPoolThreadTest, PreparedBlocksServeTheNextObjects) {
     int parts = 1;
     while (pool.PrepareNext()) ASSERT_LT(++parts, 1000);
     EXPECT_FALSE(pool.PrepareNext());  // the prepared block waits
+    // From then on every block is a large one, the one prepared: at most
+    // a block's objects are taken before the pool takes it and there is
+    // something to prepare again.
+    const size_t perBlock = (kLargePageSize > 0 ? kLargePageSize : size_t{1} << 19) / sizeof(Page);
+    for (int block = 0; block < 6; ++block) {
+      size_t taken = 0;
+      while (!pool.PrepareNext()) {
+        take(1);
+        ASSERT_LE(++taken, perBlock + 1) << "block " << block;
+      }
+      while (pool.PrepareNext()) {
+      }
+    }
 
     std::atomic<bool> done{false};
     std::thread helper([&pool, &done] {
