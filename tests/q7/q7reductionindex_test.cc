@@ -30,6 +30,22 @@ void AddPoint(CXmlNode* reductions, const std::string& id, const std::string& na
   Child(grid, "Elevation", elevation);
 }
 
+// A Reductions section with a usable Point "P<i>" for each of `ids`, in
+// order (IDs written in hexadecimal, upper or lower case), and the names
+// each ID is to give.
+std::unique_ptr<CXmlNode> SectionOf(const std::vector<uint32_t>& ids, bool upper,
+                                    std::map<uint32_t, std::vector<std::string>>* model) {
+  std::unique_ptr<CXmlNode> reductions(new CXmlNode("Reductions"));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    char hex[16];
+    snprintf(hex, sizeof hex, upper ? "%X" : "%x", ids[i]);
+    std::string name = "P" + std::to_string(i);
+    AddPoint(reductions.get(), hex, name, "1");
+    (*model)[ids[i]].push_back(name);
+  }
+  return reductions;
+}
+
 // The names of the usable Points of `id`, in the index's order.
 std::vector<std::string> Names(const Q7ReductionIndex& index, uint32_t id) {
   std::vector<std::string> names;
@@ -75,7 +91,6 @@ TEST(Q7ReductionIndexTest, UsablePointsInDocumentOrder) {
 // Many IDs, in runs that count up, in strides that share their low bits,
 // at random and repeated, against a plain map.
 TEST(Q7ReductionIndexTest, ManyIdsMatchAMap) {
-  std::unique_ptr<CXmlNode> reductions(new CXmlNode("Reductions"));
   std::map<uint32_t, std::vector<std::string>> model;
   std::mt19937 random(11);
   std::vector<uint32_t> ids;
@@ -83,13 +98,7 @@ TEST(Q7ReductionIndexTest, ManyIdsMatchAMap) {
   for (uint32_t i = 0; i < 3000; ++i) ids.push_back(i << 16);
   for (uint32_t i = 0; i < 3000; ++i) ids.push_back(static_cast<uint32_t>(random()));
   for (uint32_t i = 0; i < 3000; ++i) ids.push_back(ids[random() % ids.size()]);
-  for (size_t i = 0; i < ids.size(); ++i) {
-    char hex[16];
-    snprintf(hex, sizeof hex, "%x", ids[i]);
-    std::string name = "P" + std::to_string(i);
-    AddPoint(reductions.get(), hex, name, "1");
-    model[ids[i]].push_back(name);
-  }
+  std::unique_ptr<CXmlNode> reductions = SectionOf(ids, false, &model);
   Q7ReductionIndex index;
   index.Build(reductions.get());
   for (const auto& entry : model) ASSERT_EQ(Names(index, entry.first), entry.second);
@@ -114,16 +123,11 @@ TEST(Q7ReductionIndexTest, DenseAndSparseIdsAtTheEnds) {
       {7},
   };
   for (const std::vector<uint32_t>& ids : cases) {
-    std::unique_ptr<CXmlNode> reductions(new CXmlNode("Reductions"));
     std::map<uint32_t, std::vector<std::string>> model;
+    std::unique_ptr<CXmlNode> reductions = SectionOf(ids, true, &model);
     std::vector<uint32_t> probes = {0, 1, 0x7FFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu};
-    for (size_t i = 0; i < ids.size(); ++i) {
-      char hex[16];
-      snprintf(hex, sizeof hex, "%X", ids[i]);
-      std::string name = "P" + std::to_string(i);
-      AddPoint(reductions.get(), hex, name, "1");
-      model[ids[i]].push_back(name);
-      for (uint32_t near : {ids[i] - 1, ids[i], ids[i] + 1}) probes.push_back(near);
+    for (uint32_t id : ids) {
+      for (uint32_t near : {id - 1, id, id + 1}) probes.push_back(near);
     }
     Q7ReductionIndex index;
     index.Build(reductions.get());
